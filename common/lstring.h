@@ -1,0 +1,25 @@
+#pragma once
+// Length-prefixed texts: byte 0 the length, then the characters (code page 437).
+// A field LString[N] takes N + 1 bytes.  A length byte larger than N (a damaged
+// file) is read as N, so a read never leaves its field.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+inline std::string DecodeLString(std::span<const std::uint8_t> field) {
+  const std::size_t capacity = field.size() - 1;
+  std::size_t length = field[0];
+  if (length > capacity) length = capacity;
+  return std::string(reinterpret_cast<const char*>(field.data() + 1), length);
+}
+
+// Writes the text cut to the field's capacity; the bytes after it become 0.
+inline void EncodeLString(std::span<std::uint8_t> field, std::string_view text) {
+  const std::size_t capacity = field.size() - 1;
+  const std::size_t length = text.size() < capacity ? text.size() : capacity;
+  field[0] = static_cast<std::uint8_t>(length);
+  for (std::size_t i = 0; i < capacity; ++i)
+    field[1 + i] = i < length ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{0};
+}

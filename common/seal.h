@@ -1,0 +1,25 @@
+#pragma once
+// The record seal: the CRC-32 of the bytes in front of the seal field, encoded
+// as a 5-character scrambled text.  Sealing twice gives different texts with
+// the same value, because the scramble key is random.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+std::string ScrambleText(std::string_view text);
+std::string DescrambleText(std::string_view text);
+std::string SealText(std::span<const std::uint8_t> bytes);
+std::uint32_t SealValue(std::string_view seal);
+// True when `seal` decodes to the CRC-32 of `covered`.
+bool SealVerifies(std::span<const std::uint8_t> covered, std::string_view seal);
+
+// Reseals a record that has a kSealOffset: encodes it, seals the bytes before
+// the seal field, and stores the seal text in record.sealCode.
+template <class R>
+void SealRecord(R& record);
+// True when the record's raw bytes carry a seal that verifies.
+template <class R>
+bool RecordSealVerifies(std::span<const std::uint8_t> rawRecord);
+
+#include "common/seal_record.inl"

@@ -1,0 +1,27 @@
+#pragma once
+// Texts are std::string holding code page 437 bytes.  Routines that build a
+// text cut it at 255 characters, the longest text the formats carry.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kMaxText = 255;
+
+std::string LongToStr(std::int32_t value);
+// Leading blanks and one sign are accepted; "$" reads hexadecimal.  -1 for an
+// empty text, anything else in or after the digits, or a value out of range.
+std::int16_t StrToInt(std::string_view text);
+std::int32_t StrToLong(std::string_view text);
+std::string TwoDigits(std::uint16_t value);
+std::string FormatThousands(std::int32_t value);
+std::string FormatThousands2(std::int32_t value);
+std::string UpperCase(std::string_view text);  // a..z only
+std::string PadRight(std::string_view text, std::size_t width);
+std::string PadLeft(std::string_view text, std::size_t width);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string Trim(std::string_view text);  // both ends
+std::string RepeatChar(std::size_t count, char c);
+std::string ProperCase(std::string_view text);
+// The first `length` characters (all of a shorter text).
+std::string CutText(std::string_view text, std::size_t length);

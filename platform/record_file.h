@@ -1,0 +1,70 @@
+#pragma once
+// A file of fixed-size records, the typed file of the bank's formats.  Reads
+// and writes are whole records at a record index; a short read is an error,
+// never garbage.  Unexpected input/output errors end the program with the
+// run-time error report (platform/program_end.h), as the conventions require.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+
+  // Opens an existing file for reading and writing (read-only when it is not
+  // writable); false when it does not exist or cannot be opened.
+  bool Open(const std::string& path, std::size_t recordSize);
+  // Creates (or truncates) the file.  Ends the program when it cannot.
+  void Create(const std::string& path, std::size_t recordSize);
+  // Open, or create when it cannot be opened.
+  void OpenOrCreate(const std::string& path, std::size_t recordSize);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+
+  const std::string& Path() const { return path_; }
+  std::size_t RecordSize() const { return recordSize_; }
+  std::uint64_t SizeInBytes() const;
+  // Whole records in the file (a partial record at the end is not counted).
+  std::uint64_t RecordCount() const;
+  bool SizeIsWholeRecords() const { return SizeInBytes() % recordSize_ == 0; }
+
+  // Reads record `index` into `out` (recordSize bytes).  False when the file
+  // ends before the whole record.
+  bool Read(std::uint64_t index, std::span<std::uint8_t> out);
+  std::optional<std::vector<std::uint8_t>> Read(std::uint64_t index);
+  void Write(std::uint64_t index, std::span<const std::uint8_t> record);
+  void Append(std::span<const std::uint8_t> record);
+  void Truncate(std::uint64_t records);
+  // Flushes the data to the disk.
+  void Sync();
+
+ private:
+  int fd_ = -1;
+  std::size_t recordSize_ = 1;
+  std::string path_;
+};
+
+// Whole-file reads and writes of a byte file.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+// Writes `bytes` to path via a work file in the same directory that is
+// flushed and then renamed over it: a crash leaves the old or the new file.
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// Flushes `workPath`, then renames it over `dataPath` (never deleting the data
+// file first).  Ends the program on failure.
+void ReplaceFile(const std::string& workPath, const std::string& dataPath);
+
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);  // false when it could not be deleted
+bool RenameFile(const std::string& from, const std::string& to);
+
+}  // namespace platform
