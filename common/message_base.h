@@ -1,0 +1,27 @@
+#pragma once
+// The bank's message base "VXMsg": VXMSGHDR.DAT (headers) and VXMSGTXT.DAT
+// (texts), in a directory given once.  At most one message is open at a time.
+#include <cstdint>
+#include <string>
+
+#include "common/records/message_header.h"
+
+// The directory of the two files (the door's data directory, or "" for the
+// current directory in the datafile manager).
+void SetMessageBaseDirectory(const std::string& dir);
+void ResetMessageBase();
+
+void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject);
+void AddMessageLine(const std::string& line);
+void CloseMessage();
+
+std::int32_t MessageCount();
+int OpenMessage(std::int32_t number);  // from 1; 0 on success, else an error code
+std::string MessageFrom();
+std::string MessageTo();
+std::string MessageSubject();
+bool MessageDeleted();
+bool EndOfMessage();
+std::string ReadMessageLine();
+void MarkMessageDeleted();
+const MessageHeader& CurrentMessageHeader();

@@ -1,0 +1,16 @@
+#pragma once
+// What the bank holds about the caller from the BBS's drop file.
+#include <cstdint>
+#include <string>
+
+struct BbsCaller {
+  std::string name;
+  std::string location;
+  std::int32_t securityLevel = 0;
+  std::int32_t minutesLeft = 0;
+  std::int32_t kbLeft = 0;
+  std::int32_t minutesAtStart = 0;  // first family only
+  std::int32_t kbAtStart = 0;       // first family only
+};
+
+extern BbsCaller gCaller;

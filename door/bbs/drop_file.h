@@ -1,0 +1,10 @@
+#pragma once
+// The BBS's exit-information drop file: read at start, written back at exit.
+// A drop file is accepted when it is long enough for every field the bank reads
+// and writes; it is written back at its own length, every other byte unchanged.
+
+// Fills gCaller from the drop file of the selected family in the BBS path.
+// Missing: error 102.  Too short: a clear error naming the file and both sizes.
+void ReadDropFile();
+// Re-reads the drop file, applies gCaller and rewrites it.
+void WriteDropFile();
