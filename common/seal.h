@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-std::string ScrambleText(std::string_view text);
+std::string ScrambleText(std::string_view text);  // with a random key 1..127
+// The same with a given key (tests; the key travels as the first character).
+std::string ScrambleTextWithKey(std::string_view text, std::uint8_t key);
 std::string DescrambleText(std::string_view text);
 std::string SealText(std::span<const std::uint8_t> bytes);
 std::uint32_t SealValue(std::string_view seal);

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/crc32.h"
+#include "common/seal.h"
+
+namespace {
+
+TEST(Crc32, KnownVectors) {
+  EXPECT_EQ(Crc32OfText("abc"), 0xCADBBE3Du);  // complement of the usual 352441C2
+  EXPECT_EQ(Crc32OfText("123456789"), ~0xCBF43926u);
+  EXPECT_EQ(Crc32OfText(""), 0xFFFFFFFFu);
+  const std::uint8_t abc[] = {'a', 'b', 'c'};
+  EXPECT_EQ(Crc32OfBuffer(abc), 0xCADBBE3Du);
+}
+
+TEST(Scramble, RoundTripsWithEveryKey) {
+  const std::string text("\x00\xFF\x7F\x80 az", 7);
+  for (int key = 1; key <= 127; ++key) {
+    const std::string s = ScrambleTextWithKey(text, static_cast<std::uint8_t>(key));
+    ASSERT_EQ(s.size(), text.size() + 1);
+    EXPECT_EQ(static_cast<std::uint8_t>(s[0]), key);
+    EXPECT_EQ(DescrambleText(s), text) << key;
+  }
+}
+
+TEST(Scramble, FollowsTheRecipe) {
+  // 1 2 3 -> (1+2) (2+3) 3 -> plus key 10 -> 10 13 15 13
+  EXPECT_EQ(ScrambleTextWithKey("\x01\x02\x03", 10), "\x0A\x0D\x0F\x0D");
+  EXPECT_EQ(ScrambleTextWithKey("", 5), "\x05");
+  EXPECT_EQ(DescrambleText(""), "");
+  EXPECT_EQ(DescrambleText("\x05"), "");
+}
+
+std::vector<std::uint8_t> Bytes(std::size_t n) {
+  std::vector<std::uint8_t> b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return b;
+}
+
+TEST(Seal, VerifiesWhateverTheKeyAndFailsAfterOneChangedByte) {
+  std::vector<std::uint8_t> bytes = Bytes(160);
+  std::set<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    const std::string seal = SealText(bytes);
+    ASSERT_EQ(seal.size(), 5u);
+    EXPECT_GE(static_cast<std::uint8_t>(seal[0]), 1);
+    EXPECT_LE(static_cast<std::uint8_t>(seal[0]), 127);
+    EXPECT_EQ(SealValue(seal), Crc32OfBuffer(bytes));
+    EXPECT_TRUE(SealVerifies(bytes, seal));
+    texts.insert(seal);
+  }
+  EXPECT_GT(texts.size(), 1u);  // random keys give different texts
+
+  const std::string seal = SealText(bytes);
+  for (std::size_t at : {std::size_t{0}, std::size_t{80}, std::size_t{159}}) {
+    std::vector<std::uint8_t> changed = bytes;
+    changed[at] ^= 0x01;
+    EXPECT_FALSE(SealVerifies(changed, seal)) << at;
+  }
+}
+
+TEST(Seal, ValueIsTheCrcLowByteFirst) {
+  const std::string raw("\x78\x56\x34\x12", 4);
+  EXPECT_EQ(SealValue(ScrambleTextWithKey(raw, 99)), 0x12345678u);
+}
+
+TEST(Seal, EmptyOrDamagedSealTextNeverVerifies) {
+  const std::vector<std::uint8_t> bytes = Bytes(10);
+  const std::string seal = SealText(bytes);
+  EXPECT_FALSE(SealVerifies(bytes, ""));
+  EXPECT_FALSE(SealVerifies(bytes, seal.substr(0, 4)));
+  std::string changed = seal;
+  changed[2] = static_cast<char>(changed[2] + 1);
+  EXPECT_FALSE(SealVerifies(bytes, changed));
+}
+
+}  // namespace
