@@ -11,18 +11,7 @@ class SystemClock final : public Clock {
   LocalTime Now() override {
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    std::tm tm{};
-    localtime_r(&tv.tv_sec, &tm);
-    LocalTime t;
-    t.year = tm.tm_year + 1900;
-    t.month = tm.tm_mon + 1;
-    t.day = tm.tm_mday;
-    t.dayOfWeek = tm.tm_wday;
-    t.hour = tm.tm_hour;
-    t.minute = tm.tm_min;
-    t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
-    t.hundredths = static_cast<int>(tv.tv_usec / 10000);
-    return t;
+    return LocalTimeOf(tv.tv_sec, static_cast<int>(tv.tv_usec / 10000));
   }
 };
 
@@ -30,6 +19,22 @@ SystemClock systemClock;
 Clock* installed = nullptr;
 
 }  // namespace
+
+LocalTime LocalTimeOf(std::int64_t epochSeconds, int hundredths) {
+  const std::time_t seconds = static_cast<std::time_t>(epochSeconds);
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.dayOfWeek = tm.tm_wday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second
+  t.hundredths = hundredths;
+  return t;
+}
 
 Clock& CurrentClock() { return installed != nullptr ? *installed : systemClock; }
 void SetClock(Clock* clock) { installed = clock; }

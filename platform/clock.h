@@ -34,4 +34,7 @@ void SetClock(Clock* clock);
 
 inline LocalTime Now() { return CurrentClock().Now(); }
 
+// A moment in seconds since 1970 as local date and time.
+LocalTime LocalTimeOf(std::int64_t epochSeconds, int hundredths = 0);
+
 }  // namespace platform

@@ -14,9 +14,11 @@ void InstallExitProcedure(std::function<void()> procedure);
 // Runs the exit procedures not yet run, in order, then exits with `code`.
 [[noreturn]] void EndProgram(int code);
 // The run-time error report: one line on standard error naming the file and
-// the system's error text, then EndProgram(kRunTimeErrorExitCode).
+// the system's error text, then EndProgram(kRunTimeErrorExitCode).  An
+// errnoValue of 0 reports a file that ended before a record it must hold.
 [[noreturn]] void RunTimeError(const std::string& path, int errnoValue);
-// True while the exit procedures run (a second end from inside one exits at once).
+// True once the program is ending.  An end raised from inside an exit procedure
+// leaves that procedure at once and goes on with the rest of the chain.
 bool Ending();
 
 }  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/program_end.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::vector<std::function<void()>>& Procedures() {
+  static std::vector<std::function<void()>> procedures;
+  return procedures;
+}
+
+bool ending = false;
+
+}  // namespace
+
+void InstallExitProcedure(std::function<void()> procedure) { Procedures().push_back(std::move(procedure)); }
+
+void EndProgram(int code) {
+  ending = true;
+  // Each procedure leaves the chain before it runs, so an end raised from inside
+  // one (an error while saving) goes on with the rest of the chain and never
+  // runs a procedure twice.
+  auto& procedures = Procedures();
+  while (!procedures.empty()) {
+    std::function<void()> procedure = std::move(procedures.back());
+    procedures.pop_back();
+    if (procedure) procedure();
+  }
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+void RunTimeError(const std::string& path, int errnoValue) {
+  const char* reason = errnoValue != 0 ? std::strerror(errnoValue) : "unexpected end of file";
+  std::fprintf(stderr, "Run-time error: %s: %s\n", path.c_str(), reason);
+  std::fflush(stderr);
+  EndProgram(kRunTimeErrorExitCode);
+}
+
+bool Ending() { return ending; }
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "platform/paths.h"
+#include "platform/program_end.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+off_t OffsetOf(const std::string& path, std::uint64_t index, std::size_t recordSize) {
+  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  if (recordSize != 0 && index > limit / recordSize) RunTimeError(path, EFBIG);
+  return static_cast<off_t>(index * recordSize);
+}
+
+// Reads up to out.size() bytes at `offset`; the count read (short at the end).
+std::size_t ReadAt(int fd, const std::string& path, std::span<std::uint8_t> out, off_t offset) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RunTimeError(path, errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void WriteAt(int fd, const std::string& path, std::span<const std::uint8_t> bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RunTimeError(path, errno);
+    }
+    if (n == 0) RunTimeError(path, ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) RunTimeError(path, errno);
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    const int error = errno;
+    ::close(fd);
+    RunTimeError(path, error);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), recordSize_(other.recordSize_), path_(std::move(other.path_)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    recordSize_ = other.recordSize_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+bool RecordFile::Open(const std::string& path, std::size_t recordSize) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  recordSize_ = recordSize == 0 ? 1 : recordSize;
+  path_ = path;
+  return true;
+}
+
+void RecordFile::Create(const std::string& path, std::size_t recordSize) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) RunTimeError(path, errno);
+  fd_ = fd;
+  recordSize_ = recordSize == 0 ? 1 : recordSize;
+  path_ = path;
+}
+
+void RecordFile::OpenOrCreate(const std::string& path, std::size_t recordSize) {
+  if (!Open(path, recordSize)) Create(path, recordSize);
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  // A failed close can mean lost writes (a full or vanished disk); EINTR leaves
+  // the descriptor closed on Linux and is no loss of data.
+  if (::close(fd) != 0 && errno != EINTR) RunTimeError(path_, errno);
+}
+
+std::uint64_t RecordFile::SizeInBytes() const {
+  struct stat st {};
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  if (::fstat(fd_, &st) != 0) RunTimeError(path_, errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::uint64_t RecordFile::RecordCount() const { return SizeInBytes() / recordSize_; }
+
+bool RecordFile::Read(std::uint64_t index, std::span<std::uint8_t> out) {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  return ReadAt(fd_, path_, out, OffsetOf(path_, index, recordSize_)) == out.size();
+}
+
+std::optional<std::vector<std::uint8_t>> RecordFile::Read(std::uint64_t index) {
+  std::vector<std::uint8_t> record(recordSize_);
+  if (!Read(index, record)) return std::nullopt;
+  return record;
+}
+
+void RecordFile::Write(std::uint64_t index, std::span<const std::uint8_t> record) {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  WriteAt(fd_, path_, record, OffsetOf(path_, index, recordSize_));
+}
+
+void RecordFile::Append(std::span<const std::uint8_t> record) {
+  // After the last whole record, as a typed file's seek to its size does: a
+  // partial record left by a crash is overwritten rather than misaligning all
+  // that follow.
+  Write(RecordCount(), record);
+}
+
+void RecordFile::Truncate(std::uint64_t records) {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  if (::ftruncate(fd_, OffsetOf(path_, records, recordSize_)) != 0) RunTimeError(path_, errno);
+}
+
+void RecordFile::Sync() {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  if (::fsync(fd_) != 0 && errno != EINVAL) RunTimeError(path_, errno);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  bytes.resize(ReadAt(fd, path, bytes, 0));
+  ::close(fd);
+  return bytes;
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const std::string workPath = path + ".$$$";
+  mode_t mode = kNewFileMode;
+  struct stat st {};
+  // The new file keeps the old one's permissions (a BBS file may be shared
+  // with other accounts).
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const int fd = ::open(workPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) RunTimeError(workPath, errno);
+  // The umask narrowed the mode at creation; failing to widen it is no loss of data.
+  (void)::fchmod(fd, mode);
+  WriteAt(fd, workPath, bytes, 0);
+  if (::fsync(fd) != 0 && errno != EINVAL) RunTimeError(workPath, errno);
+  if (::close(fd) != 0 && errno != EINTR) RunTimeError(workPath, errno);
+  ReplaceFile(workPath, path);
+}
+
+void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
+  SyncPath(workPath, O_RDONLY);
+  if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
+  // The rename itself is durable only once the directory is flushed.
+  std::string dir = DirectoryOf(dataPath);
+  if (dir.empty()) dir = ".";
+  SyncPath(dir, O_RDONLY | O_DIRECTORY);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RenameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+}  // namespace platform

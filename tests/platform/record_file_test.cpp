@@ -1,0 +1,156 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/program_end.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+
+std::vector<std::uint8_t> Filled(std::size_t n, std::uint8_t value) { return std::vector<std::uint8_t>(n, value); }
+
+TEST(RecordFile, WritesAndReadsRecordsAtTheirIndex) {
+  TempDir dir;
+  platform::RecordFile file;
+  file.Create(dir / "DATA.DAT", 4);
+  file.Write(1, Filled(4, 0xBB));
+  file.Write(0, Filled(4, 0xAA));
+  file.Append(Filled(4, 0xCC));
+  EXPECT_EQ(file.RecordCount(), 3u);
+  EXPECT_EQ(file.SizeInBytes(), 12u);
+  EXPECT_EQ(file.Read(1), Filled(4, 0xBB));
+  EXPECT_FALSE(file.Read(3).has_value());
+  file.Close();
+  EXPECT_EQ(ReadBytes(dir / "DATA.DAT"),
+            (std::vector<std::uint8_t>{0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB, 0xCC, 0xCC, 0xCC, 0xCC}));
+}
+
+TEST(RecordFile, PartialRecordAtTheEndIsNeitherCountedNorRead) {
+  TempDir dir;
+  WriteBytes(dir / "DATA.DAT", {1, 2, 3, 4, 5, 6});
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(dir / "DATA.DAT", 4));
+  EXPECT_EQ(file.RecordCount(), 1u);
+  EXPECT_FALSE(file.SizeIsWholeRecords());
+  std::vector<std::uint8_t> out(4, 0xEE);
+  EXPECT_FALSE(file.Read(1, out));
+  // Appending overwrites the torn record so the records stay aligned.
+  file.Append(Filled(4, 9));
+  file.Close();
+  EXPECT_EQ(ReadBytes(dir / "DATA.DAT"), (std::vector<std::uint8_t>{1, 2, 3, 4, 9, 9, 9, 9}));
+}
+
+TEST(RecordFile, OpenOfMissingFileFailsAndOpenOrCreateCreatesIt) {
+  TempDir dir;
+  platform::RecordFile file;
+  EXPECT_FALSE(file.Open(dir / "NONE.DAT", 10));
+  EXPECT_FALSE(file.IsOpen());
+  file.OpenOrCreate(dir / "NONE.DAT", 10);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.RecordCount(), 0u);
+  file.Write(0, Filled(10, 1));
+  file.Close();
+  // Existing contents survive a second OpenOrCreate.
+  file.OpenOrCreate(dir / "NONE.DAT", 10);
+  EXPECT_EQ(file.RecordCount(), 1u);
+}
+
+TEST(RecordFile, TruncateAndMove) {
+  TempDir dir;
+  platform::RecordFile file;
+  file.Create(dir / "DATA.DAT", 2);
+  for (int i = 0; i < 5; ++i) file.Append(Filled(2, static_cast<std::uint8_t>(i)));
+  file.Truncate(2);
+  platform::RecordFile moved = std::move(file);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(moved.RecordCount(), 2u);
+  EXPECT_EQ(moved.Path(), dir / "DATA.DAT");
+}
+
+TEST(RecordFileDeathTest, WriteErrorIsARunTimeError) {
+  EXPECT_EXIT(
+      {
+        platform::RecordFile file;
+        if (!file.Open("/dev/full", 8)) std::exit(99);
+        file.Write(0, Filled(8, 1));
+        file.Sync();
+      },
+      ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode),
+      std::string("/dev/full.*") + std::strerror(ENOSPC));
+}
+
+TEST(RecordFileDeathTest, CreateInMissingDirectoryIsARunTimeError) {
+  TempDir dir;
+  EXPECT_EXIT(
+      {
+        platform::RecordFile file;
+        file.Create(dir / "NO/SUCH.DAT", 8);
+      },
+      ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "SUCH\\.DAT");
+}
+
+TEST(WholeFile, ReadOfMissingFileIsEmptyOptional) {
+  TempDir dir;
+  EXPECT_FALSE(platform::ReadWholeFile(dir / "NONE").has_value());
+  WriteBytes(dir / "F", {7, 8, 9});
+  EXPECT_EQ(platform::ReadWholeFile(dir / "F"), (std::vector<std::uint8_t>{7, 8, 9}));
+}
+
+TEST(WholeFile, AtomicWriteReplacesContentKeepsModeAndLeavesNoWorkFile) {
+  TempDir dir;
+  const std::string path = dir / "VLTRN.DAT";
+  WriteBytes(path, Filled(300, 1));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  platform::WriteFileAtomically(path, Filled(272, 2));
+  EXPECT_EQ(ReadBytes(path), Filled(272, 2));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(WholeFileDeathTest, FailedAtomicWriteLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir / "VLTRN.DAT";
+  WriteBytes(path, Filled(16, 1));
+  // A directory where the work file would go makes the rewrite fail half way.
+  std::filesystem::create_directory(path + ".$$$");
+  EXPECT_EXIT(platform::WriteFileAtomically(path, Filled(8, 2)),
+              ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "VLTRN");
+  EXPECT_EQ(ReadBytes(path), Filled(16, 1));
+}
+
+TEST(WholeFile, ReplaceFileRenamesTheWorkFileOverTheDataFile) {
+  TempDir dir;
+  WriteBytes(dir / "DATA.DAT", {1});
+  WriteBytes(dir / "$WORK$.TMP", {2, 2});
+  platform::ReplaceFile(dir / "$WORK$.TMP", dir / "DATA.DAT");
+  EXPECT_EQ(ReadBytes(dir / "DATA.DAT"), (std::vector<std::uint8_t>{2, 2}));
+  EXPECT_FALSE(platform::FileExists(dir / "$WORK$.TMP"));
+}
+
+TEST(FileOperations, ExistsDeleteRename) {
+  TempDir dir;
+  EXPECT_FALSE(platform::FileExists(dir / "A"));
+  EXPECT_FALSE(platform::FileExists(dir.Path()));  // a directory is no file
+  WriteBytes(dir / "A", {1});
+  EXPECT_TRUE(platform::FileExists(dir / "A"));
+  EXPECT_TRUE(platform::RenameFile(dir / "A", dir / "B"));
+  EXPECT_FALSE(platform::FileExists(dir / "A"));
+  EXPECT_TRUE(platform::DeleteFile(dir / "B"));
+  EXPECT_FALSE(platform::DeleteFile(dir / "B"));
+  EXPECT_FALSE(platform::RenameFile(dir / "B", dir / "C"));
+}
+
+}  // namespace
