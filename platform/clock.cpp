@@ -1,7 +1,14 @@
 #include "platform/clock.h"
 
-#include <ctime>
+#include <poll.h>
 #include <sys/time.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -36,7 +43,55 @@ LocalTime LocalTimeOf(std::int64_t epochSeconds, int hundredths) {
   return t;
 }
 
+std::int64_t DayNumber(const LocalTime& t) {
+  // Days from civil date (proleptic Gregorian).
+  const int y = t.month <= 2 ? t.year - 1 : t.year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int mp = (t.month + 9) % 12;
+  const int doy = (153 * mp + 2) / 5 + t.day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+}
+
+double AbsoluteSeconds(const LocalTime& t) {
+  return static_cast<double>(DayNumber(t)) * 86400.0 + t.SecondsSinceMidnight();
+}
+
+bool Clock::Wait(std::span<const int> descriptors, double seconds) {
+  std::vector<pollfd> fds;
+  for (int fd : descriptors)
+    if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+  if (SignalDescriptor() >= 0) fds.push_back(pollfd{SignalDescriptor(), POLLIN, 0});
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  double rest = seconds > 0 ? seconds : 0;
+  for (;;) {
+    const int ms = static_cast<int>(std::ceil(rest * 1000.0));
+    const int n = poll(fds.data(), fds.size(), ms);
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+    if (TerminationSignal() != 0) return true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double elapsed = static_cast<double>(now.tv_sec - start.tv_sec) +
+                           static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+    rest = seconds - elapsed;
+    if (rest <= 0) return false;
+  }
+}
+
 Clock& CurrentClock() { return installed != nullptr ? *installed : systemClock; }
 void SetClock(Clock* clock) { installed = clock; }
+
+void Sleep(double seconds) {
+  Clock& clock = CurrentClock();
+  const double end = AbsoluteSeconds(clock.Now()) + seconds;
+  for (;;) {
+    const double rest = end - AbsoluteSeconds(clock.Now());
+    if (rest <= 0 || TerminationSignal() != 0) return;
+    clock.Wait({}, rest);
+  }
+}
 
 }  // namespace platform

@@ -56,6 +56,14 @@ struct DoorSession {
   int fossilPort = 0;
   bool useDorinfo1 = false;
   bool initialised = false;
+  // The environment the door runs under; on Linux the detection finds none of
+  // the multitaskers, so the status bar shows " DOS".
+  bool underOs2 = false;
+  bool underWindows = false;
+  bool underWindowsNt = false;
+  bool underDesqview = false;
+  int dosMajorVersion = 0;
+  int os2Kind = 0;
 };
 
 extern DoorSession gSession;

@@ -1,0 +1,3 @@
+#include "door/runtime/door_session.h"
+
+DoorSession gSession;

@@ -1,0 +1,9 @@
+#pragma once
+// The work area of the bank's main screen: columns 39..79, rows 6..12.
+#include <string_view>
+
+void ClearWorkArea();
+// " " + title padded to 38, in colourN on ColourCycle(colourB), at (40, 6).
+void ShowWorkTitle(std::string_view title);
+// Word-wrapped text with colour codes from row 8, column 40; "`|" starts a row.
+void ShowWorkText(std::string_view text);

@@ -1,0 +1,35 @@
+#include "platform/caller_line.h"
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+CallerLineFactory& Factory() {
+  static CallerLineFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+std::unique_ptr<CallerLine> OpenDeviceLine(const std::string& device, std::string* error);
+std::unique_ptr<CallerLine> OpenStdioLine(std::string* error);
+
+std::string CallerLineDevice(int comPort) {
+  const char* port = std::getenv("VLTRN_PORT");
+  if (port != nullptr && *port != '\0') return port;
+  return "/dev/ttyS" + std::to_string(comPort - 1);
+}
+
+bool CallerOnStdio() { return CallerLineDevice(1) == "stdio"; }
+
+std::unique_ptr<CallerLine> OpenCallerLine(int comPort, std::string* error) {
+  if (Factory()) return Factory()(comPort);
+  const std::string device = CallerLineDevice(comPort);
+  if (device == "stdio") return OpenStdioLine(error);
+  return OpenDeviceLine(device, error);
+}
+
+void SetCallerLineFactory(CallerLineFactory factory) { Factory() = std::move(factory); }
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The caller's line: the operations a door needs from a serial driver
+// (initialise, set speed, send, receive, status with data waiting and carrier
+// detect, DTR, drain, release).  Kinds on Linux:
+//  - a terminal device: COMn opens $VLTRN_PORT, or /dev/ttyS<n-1> when it is
+//    not set, raw 8N1.  On a serial port the carrier is DCD and DTR is driven
+//    through the modem-control calls; on a pseudo-terminal the carrier is lost
+//    when the other side hangs up;
+//  - VLTRN_PORT=stdio: the caller is on standard input and output; the carrier
+//    is lost at the end of input or on a broken pipe.  A terminal handed over
+//    in cooked mode is put into raw mode and restored at Release.
+// Local mode (COM0) has no line at all.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class CallerLine {
+ public:
+  virtual ~CallerLine() = default;
+  // 8 data bits, no parity, 1 stop bit at `baud`; a speed the device does not
+  // know leaves the speed as the BBS set it.
+  virtual void SetSpeed(std::uint32_t baud) = 0;
+  // Hands all bytes to the driver, waiting for room.  Bytes for a dropped line
+  // are discarded (the carrier check then ends the session).
+  virtual void Send(std::string_view bytes) = 0;
+  // At least one received byte is waiting.
+  virtual bool DataWaiting() = 0;
+  // One received byte, waiting for it; -1 when the line has gone.
+  virtual int Receive() = 0;
+  virtual bool CarrierDetect() = 0;
+  virtual void SetDtr(bool raised) = 0;
+  // Waits until everything sent has been transmitted.
+  virtual void Drain() = 0;
+  // Gives the device back (DTR is left as it is, so the caller stays on).
+  virtual void Release() = 0;
+  // A descriptor that becomes readable when data arrives or the line drops,
+  // for blocking waits; -1 when there is none (a fake).
+  virtual int WaitDescriptor() const { return -1; }
+};
+
+// The device a COM port number opens: "stdio", $VLTRN_PORT, or /dev/ttyS<n-1>.
+std::string CallerLineDevice(int comPort);
+// True when VLTRN_PORT is "stdio": the caller is on the standard streams and
+// the local console stays headless.
+bool CallerOnStdio();
+
+// Opens the line of COM port `comPort` (1..); nullptr when it cannot be
+// opened, with the reason in `error`.  A test's factory is used when set.
+std::unique_ptr<CallerLine> OpenCallerLine(int comPort, std::string* error = nullptr);
+using CallerLineFactory = std::function<std::unique_ptr<CallerLine>(int comPort)>;
+// Replaces the opening of real devices (tests); an empty factory restores it.
+void SetCallerLineFactory(CallerLineFactory factory);
+
+}  // namespace platform

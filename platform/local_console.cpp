@@ -1,0 +1,50 @@
+#include "platform/local_console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/caller_line.h"
+
+namespace platform {
+namespace {
+
+class HeadlessConsole final : public LocalConsole {
+ public:
+  bool Headless() const override { return true; }
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override { return 0; }
+  void PlainLine(std::string_view text) override {
+    std::string line(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+std::unique_ptr<LocalConsole>& Installed() {
+  static std::unique_ptr<LocalConsole> console;
+  return console;
+}
+
+}  // namespace
+
+std::unique_ptr<LocalConsole> MakeHeadlessConsole() { return std::make_unique<HeadlessConsole>(); }
+
+LocalConsole& Console() {
+  auto& console = Installed();
+  if (!console) {
+    if (!CallerOnStdio() && isatty(STDOUT_FILENO) == 1) console = MakeTerminalConsole();
+    if (!console) console = MakeHeadlessConsole();
+  }
+  return *console;
+}
+
+void SetConsole(std::unique_ptr<LocalConsole> console) {
+  auto& installed = Installed();
+  if (installed) installed->Shutdown();
+  installed = std::move(console);
+}
+
+}  // namespace platform
