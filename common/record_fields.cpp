@@ -212,6 +212,26 @@ bool FindField(std::span<const Field> fields, std::string_view name, FieldRef& f
       return true;
     }
   }
+  // An array of records, "robPenalties[11].lockoutDays": say which indexes it has.
+  const std::size_t dot = name.find("].");
+  const std::size_t bracket = dot == std::string_view::npos ? dot : name.substr(0, dot).rfind('[');
+  if (bracket != std::string_view::npos) {
+    const std::string_view base = name.substr(0, bracket + 1);  // "robPenalties["
+    std::int64_t index = 0, lowest = -1, highest = -1;
+    for (const Field& f : fields) {
+      if (!StartsWithName(f.name, base)) continue;
+      const std::string_view rest = std::string_view(f.name).substr(base.size());
+      std::int64_t i = 0;
+      if (!ParseWhole(rest.substr(0, rest.find(']')), i)) continue;
+      if (lowest < 0 || i < lowest) lowest = i;
+      if (i > highest) highest = i;
+    }
+    if (highest >= 0 && (!ParseWhole(name.substr(bracket + 1, dot - bracket - 1), index) || index < lowest ||
+                         index > highest)) {
+      error = std::string(name) + ": the index must be " + std::to_string(lowest) + ".." + std::to_string(highest);
+      return false;
+    }
+  }
   for (const Field& f : fields) {
     const std::string_view full = f.name;
     if (StartsWithName(full, name) && full.size() > name.size() && (full[name.size()] == '.' || full[name.size()] == '[')) {

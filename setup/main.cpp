@@ -1,6 +1,11 @@
 // VXSETUP: writes and changes VLTRN.CFG.
-#include <cstdio>
-int main() {
-  std::fputs("VXSETUP: not ready yet\n", stderr);
-  return 0;
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "setup/setup_command.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return RunSetup(args, std::cout, std::cerr);
 }

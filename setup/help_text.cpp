@@ -1,0 +1,55 @@
+#include "setup/help_text.h"
+
+std::string_view SetupHelpText() {
+  return R"(Usage: VXSETUP init [--force] [DIR]
+       VXSETUP show [DIR]
+       VXSETUP set [DIR] NAME=VALUE ...
+       VXSETUP --help
+
+Writes and changes VLTRN.CFG, the configuration file of the Vaulteron bank door,
+in the door's directory DIR (default: the current directory).  The file is
+found whatever the letter case of its name; a new one is named VLTRN.CFG.
+
+  init   writes a VLTRN.CFG holding the default settings.  An existing file is
+         left alone unless --force is given.
+  show   prints every setting as NAME = VALUE.
+  set    changes the named settings.  Every name and value is checked first;
+         when any is wrong, nothing is written.  The file is replaced in one
+         step, so it is never left half written.
+
+Names (letter case does not matter):
+  bbsName                      a single setting
+  maxChequeTime[3]             a per-speed-class limit, for speed class 3;
+                               the classes are 1..6 (by connection speed)
+  maxChequeTime                all six classes: one value for all, or six
+                               values separated by commas or blanks
+  robPenalties[2].lockoutDays  a field of penalty set 2; the sets are 0..10,
+                               set 0 being the default set
+
+Values:
+  whole numbers   checked against the setting's range (colours 0..15,
+                  bbsType 1..3, logStyle 0..4, localSpeedClass 1..6, ...)
+  0/1 settings    0 or 1 (also no/yes, off/on, false/true)
+  rates, pauses   decimal numbers; rates are fractions: 0.02 means 2 %
+  texts           up to 99 characters; outer double quotes are removed, so
+                  bbsName="My BBS" works in a shell as well as quoted whole
+  bit masks       the number, or bit names joined by "+", or none; the
+                  penalty items are lockout (1), bankedTimeFine (2),
+                  bankedKbFine (4), bbsTimeFine (8), bbsKbFine (16)
+Texts are read and shown as UTF-8 and stored in code page 437, the character
+set of the BBS.
+
+Examples:
+  VXSETUP init /bbs/vaulteron
+  VXSETUP set /bbs/vaulteron bbsType=3 'bbsName=My BBS' maxChequeTime[3]=90
+  VXSETUP set robPenalties[2].securityLevel=20 robPenalties[2].lockoutDays=5
+  VXSETUP set timeInterestRate=0.015 bankRobPenaltyItems=lockout+bbsKbFine
+
+Exit status:
+  0  done
+  1  VLTRN.CFG or DIR is missing, VLTRN.CFG is too short, or init found an
+     existing file without --force
+  2  a usage error or a bad name or value (the file is unchanged), or an
+     input/output error while reading or writing
+)";
+}

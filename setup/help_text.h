@@ -1,0 +1,5 @@
+#pragma once
+// What `VXSETUP --help` prints.
+#include <string_view>
+
+std::string_view SetupHelpText();
