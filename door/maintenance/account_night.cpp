@@ -1,0 +1,119 @@
+#include "door/maintenance/account_night.h"
+
+#include "common/real_convert.h"
+
+namespace {
+
+void CountDown(std::int32_t& days) {
+  if (days > 0) --days;
+}
+void CountDown(std::uint8_t& days) {
+  if (days > 0) --days;
+}
+
+std::int32_t Sum(std::int32_t a, std::int64_t b) { return ClampToLong(static_cast<std::int64_t>(a) + b); }
+
+void PayReturn(std::int32_t& loan, std::int32_t& banked, std::int32_t amount) {
+  if (loan > 0)
+    loan = Sum(loan, -static_cast<std::int64_t>(amount));
+  else
+    banked = Sum(banked, amount);
+  if (loan < 0) {
+    banked = Sum(banked, -static_cast<std::int64_t>(loan));
+    loan = 0;
+  }
+}
+
+PassbookEntry Posting(std::uint8_t type, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
+                      std::int32_t timeWithdrawn, std::int32_t timeDeposited, const BankAccount& a) {
+  PassbookEntry e;
+  e.entryType = type;
+  e.kbWithdrawn = kbWithdrawn;
+  e.kbDeposited = kbDeposited;
+  e.timeWithdrawn = timeWithdrawn;
+  e.timeDeposited = timeDeposited;
+  e.kbBalance = a.kbBanked;
+  e.timeBalance = a.timeBanked;
+  return e;
+}
+
+}  // namespace
+
+std::int32_t Share(std::int32_t amount, double rate) { return RealToLong(LongToReal(amount) * rate); }
+
+NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
+  NightOutcome out;
+  RobPenalty& penalty = a.robPenalty;
+
+  CountDown(a.insuranceDays);
+  CountDown(penalty.lockoutDays);
+  if (penalty.bankedTimeFineDays > 0) {
+    --penalty.bankedTimeFineDays;
+    a.timeBanked = Sum(a.timeBanked, -static_cast<std::int64_t>(Share(a.timeBanked, penalty.bankedTimeFineRate)));
+  }
+  if (penalty.bankedKbFineDays > 0) {
+    --penalty.bankedKbFineDays;
+    a.kbBanked = Sum(a.kbBanked, -static_cast<std::int64_t>(Share(a.kbBanked, penalty.bankedKbFineRate)));
+  }
+  if (penalty.bbsTimeFineDays > 0) {
+    --penalty.bbsTimeFineDays;
+    out.chargeMinutes = true;
+    out.minutesTodayAdded += penalty.bbsTimeFine;
+  }
+  if (penalty.bbsKbFineDays > 0) {
+    --penalty.bbsKbFineDays;
+    out.chargeKb = true;
+    out.kbTodayAdded += penalty.bbsKbFine;
+  }
+
+  if (config.collectLoansNightly != 0) {
+    // The collected share is what the truncated product says, held in range.
+    if (a.kbLoan > 0) {
+      const std::int32_t c = Share(a.kbLoan, config.nightlyKbLoanRate);
+      a.kbLoan = Sum(a.kbLoan, -static_cast<std::int64_t>(c));
+      out.chargeKb = true;
+      out.kbTodayAdded += c;
+    }
+    if (a.timeLoan > 0) {
+      const std::int32_t c = Share(a.timeLoan, config.nightlyTimeLoanRate);
+      a.timeLoan = Sum(a.timeLoan, -static_cast<std::int64_t>(c));
+      out.chargeMinutes = true;
+      out.minutesTodayAdded += c;
+    }
+  }
+
+  a.timeDepositedToday = 0;
+  a.kbDepositedToday = 0;
+  a.timeWithdrawnToday = 0;
+  a.kbWithdrawnToday = 0;
+  a.timePurchasedToday = 0;
+  a.kbPurchasedToday = 0;
+
+  const std::int32_t ti = Share(a.timeBanked, config.timeInterestRate);
+  a.timeBanked = Sum(a.timeBanked, ti);
+  const std::int32_t ki = Share(a.kbBanked, config.kbInterestRate);
+  a.kbBanked = Sum(a.kbBanked, ki);
+  if (ki > 0 || ti > 0) out.postings.push_back(Posting(kItemINT, 0, ki, 0, ti, a));
+
+  if (a.insuranceDays > 0) {
+    const std::int32_t tp = Share(a.timeBanked, config.insurancePremiumTime);
+    a.timeBanked = Sum(a.timeBanked, -static_cast<std::int64_t>(tp));
+    const std::int32_t kp = Share(a.kbBanked, config.insurancePremiumKb);
+    a.kbBanked = Sum(a.kbBanked, -static_cast<std::int64_t>(kp));
+    if (kp > 0 || tp > 0) out.postings.push_back(Posting(kItemINS, kp, 0, tp, 0, a));
+  }
+
+  const std::int32_t li = Share(a.timeLoan, config.timeLoanRate);
+  a.timeLoan = Sum(a.timeLoan, li);
+  const std::int32_t kli = Share(a.kbLoan, config.kbLoanRate);
+  a.kbLoan = Sum(a.kbLoan, kli);
+  if (li > 0 || kli > 0) out.postings.push_back(Posting(kItemODI, kli, 0, li, 0, a));
+
+  return out;
+}
+
+void PayTimeReturn(BankAccount& account, std::int32_t amount) {
+  PayReturn(account.timeLoan, account.timeBanked, amount);
+}
+
+void PayKbReturn(BankAccount& account, std::int32_t amount) { PayReturn(account.kbLoan, account.kbBanked, amount); }

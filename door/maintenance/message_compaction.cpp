@@ -1,0 +1,105 @@
+// Step 4 of the nightly run: the message base without its delivered messages.
+// The new header and text files are written whole as work files; a journal
+// file marks the moment both are complete, so that a run stopped between the
+// two renames is finished by the next run before anything else is done.
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "common/real_convert.h"
+#include "common/records/message_header.h"
+#include "door/bank/call_state.h"
+#include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/progress_output.h"
+#include "platform/paths.h"
+#include "platform/program_end.h"
+#include "platform/record_file.h"
+
+namespace {
+
+constexpr const char* kHeaderFileName = "VXMSGHDR.DAT";
+constexpr const char* kTextFileName = "VXMSGTXT.DAT";
+constexpr const char* kHeaderWorkName = "$$VXHDR$$.TMP";
+constexpr const char* kTextWorkName = "$$VXTXT$$.TMP";
+constexpr const char* kJournalName = "$$VXMSG$$.TMP";
+// The most text one message may have.
+constexpr std::int64_t kTextBufferSize = 10240;
+
+std::string InData(const char* name) { return platform::JoinPath(gCall.dataDirectory, name); }
+
+void WriteWorkFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) platform::RunTimeError(path, errno);
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+    const int error = errno;
+    std::fclose(f);
+    platform::RunTimeError(path, error);
+  }
+  if (std::fclose(f) != 0) platform::RunTimeError(path, errno);
+}
+
+void CommitRenames() {
+  if (platform::FileExists(InData(kTextWorkName)))
+    platform::ReplaceFile(InData(kTextWorkName), platform::ResolveFile(gCall.dataDirectory, kTextFileName));
+  if (platform::FileExists(InData(kHeaderWorkName)))
+    platform::ReplaceFile(InData(kHeaderWorkName), platform::ResolveFile(gCall.dataDirectory, kHeaderFileName));
+  platform::DeleteFile(InData(kJournalName));
+}
+
+}  // namespace
+
+void RecoverMessageCompaction() {
+  if (platform::FileExists(InData(kJournalName))) {
+    CommitRenames();
+    return;
+  }
+  // Without the journal the work files are an unfinished copy.
+  platform::DeleteFile(InData(kTextWorkName));
+  platform::DeleteFile(InData(kHeaderWorkName));
+}
+
+void CompactMessageBase(ProgressOutput& out) {
+  out.Line("`P " + kBulletText + " `NPerforming VXMsg messagebase maintenance");
+  platform::RecordFile headers;
+  if (!headers.Open(platform::ResolveFile(gCall.dataDirectory, kHeaderFileName), MessageHeader::kSize)) {
+    out.Line("`P " + kBulletText + " `NNo messages available");
+    out.Line("");
+    return;
+  }
+  const std::string textPath = platform::ResolveFile(gCall.dataDirectory, kTextFileName);
+  const std::optional<std::vector<std::uint8_t>> text = platform::ReadWholeFile(textPath);
+  if (!text) platform::RunTimeError(textPath, ENOENT);
+  const auto textSize = static_cast<std::int64_t>(text->size());
+
+  std::vector<std::uint8_t> newHeaders;
+  std::vector<std::uint8_t> newText;
+  const std::uint64_t count = headers.RecordCount();
+  std::array<std::uint8_t, MessageHeader::kSize> raw{};
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (!headers.Read(i, raw)) break;
+    MessageHeader header = DecodeRecord<MessageHeader>(raw);
+    if (header.deleted != 0) continue;
+
+    // A damaged header keeps whatever of its text the file really holds.
+    const std::int64_t offset = header.textOffset;
+    std::int64_t length = header.textLength;
+    if (offset < 0 || offset > textSize || length < 0) length = 0;
+    if (length > kTextBufferSize) length = kTextBufferSize;
+    if (length > textSize - offset) length = textSize - offset;
+
+    header.textOffset = ClampToLong(static_cast<std::int64_t>(newText.size()));
+    header.textLength = static_cast<std::int32_t>(length);
+    if (length > 0) {
+      const auto from = text->begin() + offset;
+      newText.insert(newText.end(), from, from + length);
+    }
+    const auto encoded = EncodeRecord(header);
+    newHeaders.insert(newHeaders.end(), encoded.begin(), encoded.end());
+  }
+  headers.Close();
+
+  WriteWorkFile(InData(kTextWorkName), newText);
+  WriteWorkFile(InData(kHeaderWorkName), newHeaders);
+  WriteWorkFile(InData(kJournalName), {});
+  CommitRenames();
+}
