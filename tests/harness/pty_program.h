@@ -1,0 +1,142 @@
+#pragma once
+// A real program started for an end-to-end test.  It gets one pseudo-terminal
+// as the caller's line (its slave path in VLTRN_PORT, the way a BBS hands the
+// door a serial device) and another as its local console (controlling
+// terminal, standard input, output and error, TERM=xterm, 80 x 25).  Both
+// screens are kept by libvterm; the test types keys on either side, hangs the
+// caller up, sends signals and waits with bounds.
+//
+// Nothing runs in the background: every wait pumps the program's output into
+// the screens, so a program blocked on a full pseudo-terminal goes on as soon
+// as the test waits for something.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/term_screen.h"
+
+namespace harness {
+
+using Millis = std::chrono::milliseconds;
+// Bounds of the waits: generous, because the suite also runs under the sanitizers.
+inline constexpr Millis kDefaultWait{10000};
+
+enum class CallerLine {
+  kPty,    // a pseudo-terminal; VLTRN_PORT = its slave's path
+  kStdio,  // the caller's pseudo-terminal is standard input and output; VLTRN_PORT=stdio
+  kNone,   // no line (a local call); VLTRN_PORT is left unset
+};
+enum class Console {
+  kPty,       // a pseudo-terminal: controlling terminal, stdin, stdout and stderr
+  kHeadless,  // stdin /dev/null, stdout and stderr captured through pipes
+};
+
+struct LaunchOptions {
+  std::string program;                     // the executable
+  std::string argv0;                       // argv[0] as started; the program's path when empty
+  std::vector<std::string> args;           // argv[1..]
+  std::string workingDirectory;            // the test's own when empty
+  std::map<std::string, std::string> env;  // set on top of the test's environment
+  std::vector<std::string> unsetEnv;
+  CallerLine caller = CallerLine::kPty;
+  Console console = Console::kPty;
+  bool stderrToPipe = false;  // with a console pty: standard error captured separately
+  int consoleRows = 25;
+  int consoleCols = 80;
+};
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(); code is valid
+  int code = -1;
+  int signal = 0;         // the terminating signal when not exited
+  bool timedOut = false;  // still running after the bound (then killed)
+  std::string Describe() const;
+};
+
+class PtyProgram {
+ public:
+  // Starts the program; a failure to start (fork, exec) fails the test and
+  // leaves an object whose Running() is false.
+  explicit PtyProgram(LaunchOptions options, std::source_location where = std::source_location::current());
+  ~PtyProgram();  // kills a program still running
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Started() const { return pid_ > 0; }
+  bool Running();
+  const std::string& CallerPortPath() const { return callerSlavePath_; }
+
+  // ---- input ----
+  // CP437 bytes as the caller's terminal sends them.
+  void CallerType(std::string_view bytes);
+  // A key of the caller's ANSI terminal (arrows as ESC[A and so on).
+  void CallerKey(Key key, unsigned modifiers = kNoModifier);
+  // Text typed on the local console (UTF-8).
+  void LocalType(std::string_view text);
+  // A key of the local console as xterm sends it in the mode the program set.
+  void LocalKey(Key key, unsigned modifiers = kNoModifier);
+  // The caller drops the line: the caller's master side is closed.
+  void HangUp();
+  bool HungUp() const { return callerMaster_ < 0 && hungUp_; }
+  void Signal(int signalNumber);
+
+  // ---- output ----
+  const TermScreen& CallerScreen() const { return caller_; }
+  const TermScreen& LocalScreen() const { return local_; }
+  // What went to standard error (with stderrToPipe or headless) and standard output (headless).
+  const std::string& Stderr() const { return stderr_; }
+  const std::string& Stdout() const { return stdout_; }
+
+  // ---- waits: each pumps output; on timeout it adds a test failure (at the
+  // caller's line) with the screens and the captured output, and returns false ----
+  bool WaitForCallerText(std::string_view utf8, Millis bound = kDefaultWait,
+                         std::source_location where = std::source_location::current());
+  bool WaitForLocalText(std::string_view utf8, Millis bound = kDefaultWait,
+                        std::source_location where = std::source_location::current());
+  bool WaitForStderr(std::string_view text, Millis bound = kDefaultWait,
+                     std::source_location where = std::source_location::current());
+  bool WaitUntil(const std::function<bool()>& condition, std::string_view what, Millis bound = kDefaultWait,
+                 std::source_location where = std::source_location::current());
+  // On timeout the program is killed with SIGKILL and timedOut is set.
+  ExitStatus WaitForExit(Millis bound = kDefaultWait, std::source_location where = std::source_location::current());
+  // Without a failure: true when the program ended within the bound.
+  bool EndsWithin(Millis bound);
+
+  // Reads whatever output is there (waiting at most `wait`).
+  void Pump(Millis wait = Millis{0});
+  // The screens and captured output, for failure messages.
+  std::string Report() const;
+
+ private:
+  void Start(const std::source_location& where);
+  void ReadFrom(int& fd, std::string* sink, TermScreen* screen);
+  bool Reap(bool block);
+  void WriteAll(int fd, std::string_view bytes, const char* what);
+
+  LaunchOptions options_;
+  pid_t pid_ = -1;
+  int pidFd_ = -1;
+  int callerMaster_ = -1;
+  int callerSlave_ = -1;  // kept open so that the line stays up while the program opens it
+  std::string callerSlavePath_;
+  int consoleMaster_ = -1;
+  int stdoutPipe_ = -1;
+  int stderrPipe_ = -1;
+  bool hungUp_ = false;
+  bool reaped_ = false;
+  ExitStatus status_;
+  TermScreen caller_{ScreenInput::kCp437AnsiBbs};
+  TermScreen local_;
+  std::string stdout_;
+  std::string stderr_;
+};
+
+}  // namespace harness

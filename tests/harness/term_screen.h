@@ -1,0 +1,118 @@
+#pragma once
+// A terminal screen kept by libvterm, independent of the door's own ANSI
+// interpreter.  Two flavours:
+//  - the caller's ANSI-BBS terminal: bytes are CP437, ESC[2J clears AND homes,
+//    and ANSI music (ESC[M ... Ctrl-N) is taken off the stream as a tune;
+//  - the local console: UTF-8 as ncurses writes it, xterm behaviour.
+// Rows and columns count from 1, as the door's screens do (row 1 is the top).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace harness {
+
+enum class ScreenInput { kCp437AnsiBbs, kUtf8Xterm };
+
+// Keys as the terminal sends them (in its current keypad mode).
+enum class Key {
+  kEnter,
+  kTab,
+  kBackspace,
+  kEscape,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kInsert,
+  kDelete,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+};
+enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
+
+struct Cell {
+  std::string text;        // the character as UTF-8 ("" for an empty cell, shown as a blank)
+  char32_t codePoint = 0;  // 0 for an empty cell
+  // PC colours: foreground 0..15 (bright when bold), background 0..7 (or 8..15
+  // when the terminal was given a bright background).  Default colours count as 7 on 0.
+  int foreground = 7;
+  int background = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool underline = false;
+};
+
+class TermScreen {
+ public:
+  explicit TermScreen(ScreenInput input, int rows = 25, int cols = 80);
+  ~TermScreen();
+  TermScreen(const TermScreen&) = delete;
+  TermScreen& operator=(const TermScreen&) = delete;
+
+  // Bytes as the program sent them.
+  void Feed(std::string_view bytes);
+
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  // The row's text as UTF-8, trailing blanks removed.
+  std::string Row(int row) const;
+  // Columns first..last of a row as UTF-8, blanks kept.
+  std::string RowSpan(int row, int firstCol, int lastCol) const;
+  Cell CellAt(int col, int row) const;
+  // Every row, joined with "\n", trailing blanks removed.
+  std::string Text() const;
+  bool Contains(std::string_view utf8) const;
+  // The cursor (1-based).
+  int CursorRow() const;
+  int CursorCol() const;
+  // A framed picture of the screen with the cursor, for failure messages.
+  std::string Dump() const;
+
+  // The bytes a terminal sends for a key, in the keypad mode the program chose.
+  std::string KeyBytes(Key key, unsigned modifiers = kNoModifier);
+
+  // ANSI music sequences seen so far (the text between "ESC[M" and Ctrl-N).
+  const std::vector<std::string>& Tunes() const { return tunes_; }
+  // Number of bell characters (7) received.
+  int Bells() const { return bells_; }
+  // Every byte received, unconverted (for checks on the raw stream).
+  const std::string& Received() const { return received_; }
+
+ private:
+  void FeedTerminal(std::string_view bytes);
+  void FeedAnsiBbs(std::string_view cp437);
+  static int OnBell(void* user);
+
+  ScreenInput input_;
+  int rows_;
+  int cols_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string pending_;  // an escape sequence cut between two Feed calls
+  bool inTune_ = false;
+  std::string tune_;
+  std::vector<std::string> tunes_;
+  int bells_ = 0;
+  std::string received_;
+};
+
+}  // namespace harness
