@@ -195,9 +195,8 @@ void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
   SyncPath(workPath, O_RDONLY);
   if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
   // The rename itself is durable only once the directory is flushed.
-  std::string dir = DirectoryOf(dataPath);
-  if (dir.empty()) dir = ".";
-  SyncPath(dir, O_RDONLY | O_DIRECTORY);
+  const std::string dir = DirectoryOf(dataPath);
+  SyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
 }
 
 bool FileExists(const std::string& path) {
