@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "harness/cp437_text.h"
+
 namespace {
 
 TEST(Cp437Unicode, EveryByteGoesToUtf8AndBack) {
@@ -12,6 +14,15 @@ TEST(Cp437Unicode, EveryByteGoesToUtf8AndBack) {
   std::string back;
   ASSERT_TRUE(Utf8ToCp437(Cp437ToUtf8(all), back));
   EXPECT_EQ(back, all);
+}
+
+TEST(Cp437Unicode, PrintableBytesAgreeWithTheCLibrary) {
+  // iconv keeps 0..31 and 127 as control characters; the rest must match.
+  for (int b = 32; b < 256; ++b) {
+    if (b == 127) continue;
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(Cp437ToUtf8(byte), harness::Cp437ToUtf8(byte)) << b;
+  }
 }
 
 TEST(Cp437Unicode, KnownCharacters) {
