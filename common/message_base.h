@@ -6,6 +6,10 @@
 
 #include "common/records/message_header.h"
 
+// The most text bytes one message holds: the buffer through which the nightly
+// compaction copies a message.  Lines that would pass it are not stored.
+inline constexpr std::int32_t kMaxMessageTextBytes = 10240;
+
 // The directory of the two files (the door's data directory, or "" for the
 // current directory in the datafile manager).
 void SetMessageBaseDirectory(const std::string& dir);

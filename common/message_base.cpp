@@ -1,0 +1,170 @@
+#include "common/message_base.h"
+
+#include <cerrno>
+#include <limits>
+#include <vector>
+
+#include "common/text.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/program_end.h"
+#include "platform/record_file.h"
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 35;
+constexpr std::size_t kMaxLineLength = 255;
+
+struct MessageBase {
+  std::string directory;
+  MessageHeader header;
+  bool writing = false;
+  bool reading = false;
+  bool full = false;             // writing: a line did not fit, the rest are dropped
+  std::uint64_t headerIndex = 0;  // reading: the record of `header`
+  std::int32_t bytesRead = 0;
+  std::int32_t textLength = 0;    // reading: the text bytes to read (0 for a damaged header)
+  platform::RecordFile headers;
+  platform::RecordFile texts;
+};
+
+MessageBase base;
+
+std::string HeaderPath() { return platform::ResolveFile(base.directory, "VXMSGHDR.DAT"); }
+std::string TextPath() { return platform::ResolveFile(base.directory, "VXMSGTXT.DAT"); }
+
+void CloseFiles() {
+  base.headers.Close();
+  base.texts.Close();
+}
+
+int OpenError() { return errno != 0 ? errno : ENOENT; }
+
+}  // namespace
+
+void SetMessageBaseDirectory(const std::string& dir) { base.directory = dir; }
+
+void ResetMessageBase() {
+  CloseFiles();
+  base.writing = false;
+  base.reading = false;
+}
+
+void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject) {
+  if (base.writing) return;
+  ResetMessageBase();
+  base.header = MessageHeader{};
+  base.writing = true;
+  base.full = false;
+  base.header.toName = CutText(to, kMaxNameLength);
+  base.header.fromName = CutText(from, kMaxNameLength);
+  base.header.subject = CutText(subject, kMaxNameLength);
+  const platform::LocalTime now = platform::Now();
+  base.header.written[3] = static_cast<std::uint16_t>(now.hour);
+  base.header.written[4] = static_cast<std::uint16_t>(now.minute);
+  base.header.written[5] = static_cast<std::uint16_t>(now.second);
+
+  base.headers.OpenOrCreate(HeaderPath(), MessageHeader::kSize);
+  base.texts.OpenOrCreate(TextPath(), 1);
+  const std::uint64_t end = base.texts.SizeInBytes();
+  if (end > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    platform::RunTimeError(base.texts.Path(), EFBIG);
+  base.header.textOffset = static_cast<std::int32_t>(end);
+}
+
+void AddMessageLine(const std::string& line) {
+  if (!base.writing || base.full) return;
+  const std::string text = CutText(line, kMaxLineLength);
+  const auto stored = static_cast<std::int32_t>(1 + text.size());
+  if (base.header.textLength + stored > kMaxMessageTextBytes) {
+    base.full = true;
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() + 1);
+  bytes.push_back(static_cast<std::uint8_t>(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  base.texts.Write(static_cast<std::uint64_t>(base.header.textOffset) + static_cast<std::uint64_t>(base.header.textLength),
+                   bytes);
+  base.header.textLength += stored;
+}
+
+void CloseMessage() {
+  // The text is on disk before its header, so no reader meets a header whose
+  // text is incomplete.
+  if (base.writing) base.headers.Append(EncodeRecord(base.header));
+  ResetMessageBase();
+}
+
+std::int32_t MessageCount() {
+  platform::RecordFile file;
+  if (!file.Open(HeaderPath(), MessageHeader::kSize)) return 0;
+  const std::uint64_t count = file.RecordCount();
+  file.Close();
+  const auto most = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  return static_cast<std::int32_t>(count < most ? count : most);
+}
+
+int OpenMessage(std::int32_t number) {
+  ResetMessageBase();
+  errno = 0;
+  if (!base.headers.Open(HeaderPath(), MessageHeader::kSize)) return OpenError();
+  errno = 0;
+  if (!base.texts.Open(TextPath(), 1)) {
+    const int error = OpenError();
+    CloseFiles();
+    return error;
+  }
+  const auto record = number >= 1 ? base.headers.Read(static_cast<std::uint64_t>(number - 1)) : std::nullopt;
+  if (!record) {
+    CloseFiles();
+    return ERANGE;  // no such message
+  }
+  base.header = DecodeRecord<MessageHeader>(*record);
+  base.headerIndex = static_cast<std::uint64_t>(number - 1);
+  // A damaged header reads as an empty text rather than as someone else's.
+  base.textLength = base.header.textOffset < 0 || base.header.textLength < 0 ? 0 : base.header.textLength;
+  base.bytesRead = 0;
+  base.reading = true;
+  return 0;
+}
+
+std::string MessageFrom() { return base.reading || base.writing ? base.header.fromName : std::string(); }
+std::string MessageTo() { return base.reading || base.writing ? base.header.toName : std::string(); }
+std::string MessageSubject() { return base.reading || base.writing ? base.header.subject : std::string(); }
+bool MessageDeleted() { return (base.reading || base.writing) && base.header.deleted != 0; }
+
+bool EndOfMessage() { return !base.reading || base.bytesRead >= base.textLength; }
+
+std::string ReadMessageLine() {
+  if (EndOfMessage()) return {};
+  const std::uint64_t at =
+      static_cast<std::uint64_t>(base.header.textOffset) + static_cast<std::uint64_t>(base.bytesRead);
+  std::uint8_t length = 0;
+  if (!base.texts.Read(at, std::span<std::uint8_t>(&length, 1))) {
+    base.bytesRead = base.textLength;  // the text file ends early
+    return {};
+  }
+  // A line never reaches past its message's text.
+  const std::int32_t left = base.textLength - base.bytesRead - 1;
+  const std::size_t take = static_cast<std::size_t>(length < left ? length : left);
+  std::string line(take, '\0');
+  std::span<std::uint8_t> chars(reinterpret_cast<std::uint8_t*>(line.data()), take);
+  if (take > 0 && !base.texts.Read(at + 1, chars)) {
+    base.bytesRead = base.textLength;
+    return {};
+  }
+  base.bytesRead += static_cast<std::int32_t>(1 + take);
+  return line;
+}
+
+void MarkMessageDeleted() {
+  if (!base.reading) return;
+  base.header.deleted = 1;
+  base.headers.Write(base.headerIndex, EncodeRecord(base.header));
+}
+
+const MessageHeader& CurrentMessageHeader() {
+  static const MessageHeader none;
+  return base.reading || base.writing ? base.header : none;
+}

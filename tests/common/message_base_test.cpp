@@ -1,0 +1,183 @@
+#include "common/message_base.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fake_clock.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::At;
+using testsupport::FakeClock;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::string TextAt(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                     b.begin() + static_cast<std::ptrdiff_t>(at) + 1 + b[at]);
+}
+
+class MessageBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBaseDirectory(dir.Path());
+    ResetMessageBase();
+  }
+  void TearDown() override { ResetMessageBase(); }
+
+  void Write(const std::string& from, const std::string& to, const std::string& subject,
+             const std::vector<std::string>& lines) {
+    OpenNewMessage(from, to, subject);
+    for (const auto& line : lines) AddMessageLine(line);
+    CloseMessage();
+  }
+
+  std::vector<std::string> ReadLines(std::int32_t number) {
+    std::vector<std::string> lines;
+    EXPECT_EQ(OpenMessage(number), 0);
+    while (!EndOfMessage()) lines.push_back(ReadMessageLine());
+    EXPECT_EQ(ReadMessageLine(), "");
+    return lines;
+  }
+
+  TempDir dir;
+  FakeClock clock{At(1995, 6, 24, 15, 6, 42)};
+};
+
+TEST_F(MessageBaseTest, WrittenMessagesReadBack) {
+  EXPECT_EQ(MessageCount(), 0);
+  Write("Vaulteron Criminology", "John Doe", "Robbery", {"You were robbed.", "", "`BBye"});
+  Write("Jane", "Bob", "Hi", {});
+  ASSERT_EQ(MessageCount(), 2);
+
+  EXPECT_EQ(ReadLines(1), (std::vector<std::string>{"You were robbed.", "", "`BBye"}));
+  EXPECT_EQ(MessageFrom(), "Vaulteron Criminology");
+  EXPECT_EQ(MessageTo(), "John Doe");
+  EXPECT_EQ(MessageSubject(), "Robbery");
+  EXPECT_FALSE(MessageDeleted());
+  CloseMessage();
+
+  EXPECT_TRUE(ReadLines(2).empty());
+  EXPECT_EQ(CurrentMessageHeader().textOffset, 17 + 1 + 6);
+  CloseMessage();
+  EXPECT_EQ(MessageFrom(), "");  // none open
+}
+
+TEST_F(MessageBaseTest, HeaderAndTextBytesAreAtTheirOffsets) {
+  Write("From Me", "To You", "Subject", {"ab"});
+  Write("X", "Y", "Z", {"cde", "f"});
+  const auto h = ReadBytes(dir / "VXMSGHDR.DAT");
+  ASSERT_EQ(h.size(), 258u);
+  EXPECT_EQ(TextAt(h, 0), "To You");
+  EXPECT_EQ(TextAt(h, 36), "From Me");
+  EXPECT_EQ(U16At(h, 72), 0);  // year, month and day stay 0
+  EXPECT_EQ(U16At(h, 74), 0);
+  EXPECT_EQ(U16At(h, 76), 0);
+  EXPECT_EQ(U16At(h, 78), 15);
+  EXPECT_EQ(U16At(h, 80), 6);
+  EXPECT_EQ(U16At(h, 82), 42);
+  EXPECT_EQ(TextAt(h, 84), "Subject");
+  EXPECT_EQ(h[120], 0);
+  EXPECT_EQ(U32At(h, 121), 0u);
+  EXPECT_EQ(U32At(h, 125), 3u);
+  EXPECT_EQ(U32At(h, 129 + 121), 3u);
+  EXPECT_EQ(U32At(h, 129 + 125), 6u);
+  EXPECT_EQ(ReadBytes(dir / "VXMSGTXT.DAT"), (std::vector<std::uint8_t>{2, 'a', 'b', 3, 'c', 'd', 'e', 1, 'f'}));
+}
+
+TEST_F(MessageBaseTest, NamesAndSubjectAreCutTo35AndLinesTo255) {
+  const std::string long40(40, 'N');
+  Write(long40, long40 + "x", long40 + "y", {std::string(300, 'L')});
+  const auto h = ReadBytes(dir / "VXMSGHDR.DAT");
+  EXPECT_EQ(h[0], 35);
+  EXPECT_EQ(h[36], 35);
+  EXPECT_EQ(h[84], 35);
+  const auto lines = ReadLines(1);
+  EXPECT_EQ(MessageTo(), std::string(35, 'N'));
+  CloseMessage();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string(255, 'L'));
+}
+
+TEST_F(MessageBaseTest, TextStopsBeforePassing10240Bytes) {
+  OpenNewMessage("A", "B", "C");
+  for (int i = 0; i < 45; ++i) AddMessageLine(std::string(255, 'x'));  // 256 bytes each: 40 fit exactly
+  AddMessageLine("late");                                              // dropped too: the text stays whole
+  CloseMessage();
+  EXPECT_EQ(ReadLines(1).size(), 40u);
+  EXPECT_EQ(CurrentMessageHeader().textLength, 10240);
+  CloseMessage();
+  EXPECT_EQ(ReadBytes(dir / "VXMSGTXT.DAT").size(), 10240u);
+}
+
+TEST_F(MessageBaseTest, SecondOpenWhileWritingIsIgnored) {
+  OpenNewMessage("A", "B", "First");
+  AddMessageLine("one");
+  OpenNewMessage("C", "D", "Second");
+  AddMessageLine("two");
+  CloseMessage();
+  ASSERT_EQ(MessageCount(), 1);
+  EXPECT_EQ(ReadLines(1), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(MessageSubject(), "First");
+  CloseMessage();
+  AddMessageLine("nobody writes");  // ignored with no message open
+  EXPECT_EQ(ReadBytes(dir / "VXMSGTXT.DAT").size(), 8u);
+}
+
+TEST_F(MessageBaseTest, MarkDeletedRewritesTheHeaderOnDisk) {
+  Write("A", "B", "One", {"x"});
+  Write("A", "B", "Two", {"y"});
+  ASSERT_EQ(OpenMessage(2), 0);
+  MarkMessageDeleted();
+  EXPECT_TRUE(MessageDeleted());
+  CloseMessage();
+  const auto h = ReadBytes(dir / "VXMSGHDR.DAT");
+  EXPECT_EQ(h[120], 0);
+  EXPECT_EQ(h[129 + 120], 1);
+  EXPECT_EQ(TextAt(h, 129 + 84), "Two");
+}
+
+TEST_F(MessageBaseTest, MissingFilesAndNumbersOutOfRange) {
+  EXPECT_EQ(MessageCount(), 0);
+  EXPECT_NE(OpenMessage(1), 0);
+  EXPECT_TRUE(EndOfMessage());
+  Write("A", "B", "C", {});
+  EXPECT_NE(OpenMessage(2), 0);
+  EXPECT_NE(OpenMessage(0), 0);
+  std::filesystem::remove(dir / "VXMSGTXT.DAT");
+  EXPECT_NE(OpenMessage(1), 0);  // headers without their text file
+  EXPECT_EQ(MessageSubject(), "");
+}
+
+TEST_F(MessageBaseTest, FilesAreFoundWhateverTheirLetterCase) {
+  Write("A", "B", "C", {"x"});
+  std::filesystem::rename(dir / "VXMSGHDR.DAT", dir / "vxmsghdr.dat");
+  std::filesystem::rename(dir / "VXMSGTXT.DAT", dir / "VxMsgTxt.Dat");
+  Write("D", "E", "F", {"y"});
+  EXPECT_EQ(MessageCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "VXMSGHDR.DAT"));
+  EXPECT_EQ(ReadLines(2), (std::vector<std::string>{"y"}));
+  CloseMessage();
+}
+
+TEST_F(MessageBaseTest, DamagedLengthByteStaysInsideItsMessage) {
+  Write("A", "B", "C", {"abc"});
+  Write("A", "B", "D", {"zz"});
+  // The first message's line claims 200 characters.
+  auto t = ReadBytes(dir / "VXMSGTXT.DAT");
+  t[0] = 200;
+  testsupport::WriteBytes(dir / "VXMSGTXT.DAT", t);
+  EXPECT_EQ(ReadLines(1), (std::vector<std::string>{"abc"}));
+  CloseMessage();
+}
+
+}  // namespace
