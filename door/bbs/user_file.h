@@ -13,3 +13,11 @@ bool BbsUserExists(const std::string& name);
 BbsUsage GetBbsUsage(const std::string& name);
 void SetBbsKbToday(const std::string& name, std::int32_t value);
 void SetBbsMinutesToday(const std::string& name, std::int32_t value);
+
+// A run of many questions (the nightly maintenance).  Between these the names of
+// the user file are indexed once (name to record position) instead of scanned
+// for every question; each use checks the indexed record's name again and falls
+// back to a scan when other nodes changed the file.  The file is still opened
+// for each operation and each change rewrites only the user's record.
+void BeginUserFileRun();
+void EndUserFileRun();

@@ -5,26 +5,19 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fake_clock.h"
+#include "support/bytes.h"
+#include "support/installed_clock.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using testsupport::At;
-using testsupport::FakeClock;
+using testsupport::InstalledClock;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
-
-std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-std::string TextAt(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                     b.begin() + static_cast<std::ptrdiff_t>(at) + 1 + b[at]);
-}
+using testsupport::TextAt;
+using testsupport::U16At;
+using testsupport::U32At;
 
 class MessageBaseTest : public ::testing::Test {
  protected:
@@ -50,7 +43,7 @@ class MessageBaseTest : public ::testing::Test {
   }
 
   TempDir dir;
-  FakeClock clock{At(1995, 6, 24, 15, 6, 42)};
+  InstalledClock clock{At(1995, 6, 24, 15, 6, 42)};
 };
 
 TEST_F(MessageBaseTest, WrittenMessagesReadBack) {
@@ -75,7 +68,7 @@ TEST_F(MessageBaseTest, WrittenMessagesReadBack) {
 TEST_F(MessageBaseTest, HeaderAndTextBytesAreAtTheirOffsets) {
   Write("From Me", "To You", "Subject", {"ab"});
   Write("X", "Y", "Z", {"cde", "f"});
-  const auto h = ReadBytes(dir / "VXMSGHDR.DAT");
+  const auto h = ReadBytes(dir.File("VXMSGHDR.DAT"));
   ASSERT_EQ(h.size(), 258u);
   EXPECT_EQ(TextAt(h, 0), "To You");
   EXPECT_EQ(TextAt(h, 36), "From Me");
@@ -91,13 +84,13 @@ TEST_F(MessageBaseTest, HeaderAndTextBytesAreAtTheirOffsets) {
   EXPECT_EQ(U32At(h, 125), 3u);
   EXPECT_EQ(U32At(h, 129 + 121), 3u);
   EXPECT_EQ(U32At(h, 129 + 125), 6u);
-  EXPECT_EQ(ReadBytes(dir / "VXMSGTXT.DAT"), (std::vector<std::uint8_t>{2, 'a', 'b', 3, 'c', 'd', 'e', 1, 'f'}));
+  EXPECT_EQ(ReadBytes(dir.File("VXMSGTXT.DAT")), (std::vector<std::uint8_t>{2, 'a', 'b', 3, 'c', 'd', 'e', 1, 'f'}));
 }
 
 TEST_F(MessageBaseTest, NamesAndSubjectAreCutTo35AndLinesTo255) {
   const std::string long40(40, 'N');
   Write(long40, long40 + "x", long40 + "y", {std::string(300, 'L')});
-  const auto h = ReadBytes(dir / "VXMSGHDR.DAT");
+  const auto h = ReadBytes(dir.File("VXMSGHDR.DAT"));
   EXPECT_EQ(h[0], 35);
   EXPECT_EQ(h[36], 35);
   EXPECT_EQ(h[84], 35);
@@ -116,7 +109,7 @@ TEST_F(MessageBaseTest, TextStopsBeforePassing10240Bytes) {
   EXPECT_EQ(ReadLines(1).size(), 40u);
   EXPECT_EQ(CurrentMessageHeader().textLength, 10240);
   CloseMessage();
-  EXPECT_EQ(ReadBytes(dir / "VXMSGTXT.DAT").size(), 10240u);
+  EXPECT_EQ(ReadBytes(dir.File("VXMSGTXT.DAT")).size(), 10240u);
 }
 
 TEST_F(MessageBaseTest, SecondOpenWhileWritingIsIgnored) {
@@ -130,7 +123,7 @@ TEST_F(MessageBaseTest, SecondOpenWhileWritingIsIgnored) {
   EXPECT_EQ(MessageSubject(), "First");
   CloseMessage();
   AddMessageLine("nobody writes");  // ignored with no message open
-  EXPECT_EQ(ReadBytes(dir / "VXMSGTXT.DAT").size(), 8u);
+  EXPECT_EQ(ReadBytes(dir.File("VXMSGTXT.DAT")).size(), 8u);
 }
 
 TEST_F(MessageBaseTest, MarkDeletedRewritesTheHeaderOnDisk) {
@@ -140,7 +133,7 @@ TEST_F(MessageBaseTest, MarkDeletedRewritesTheHeaderOnDisk) {
   MarkMessageDeleted();
   EXPECT_TRUE(MessageDeleted());
   CloseMessage();
-  const auto h = ReadBytes(dir / "VXMSGHDR.DAT");
+  const auto h = ReadBytes(dir.File("VXMSGHDR.DAT"));
   EXPECT_EQ(h[120], 0);
   EXPECT_EQ(h[129 + 120], 1);
   EXPECT_EQ(TextAt(h, 129 + 84), "Two");
@@ -153,18 +146,18 @@ TEST_F(MessageBaseTest, MissingFilesAndNumbersOutOfRange) {
   Write("A", "B", "C", {});
   EXPECT_NE(OpenMessage(2), 0);
   EXPECT_NE(OpenMessage(0), 0);
-  std::filesystem::remove(dir / "VXMSGTXT.DAT");
+  std::filesystem::remove(dir.File("VXMSGTXT.DAT"));
   EXPECT_NE(OpenMessage(1), 0);  // headers without their text file
   EXPECT_EQ(MessageSubject(), "");
 }
 
 TEST_F(MessageBaseTest, FilesAreFoundWhateverTheirLetterCase) {
   Write("A", "B", "C", {"x"});
-  std::filesystem::rename(dir / "VXMSGHDR.DAT", dir / "vxmsghdr.dat");
-  std::filesystem::rename(dir / "VXMSGTXT.DAT", dir / "VxMsgTxt.Dat");
+  std::filesystem::rename(dir.File("VXMSGHDR.DAT"), dir.File("vxmsghdr.dat"));
+  std::filesystem::rename(dir.File("VXMSGTXT.DAT"), dir.File("VxMsgTxt.Dat"));
   Write("D", "E", "F", {"y"});
   EXPECT_EQ(MessageCount(), 2);
-  EXPECT_FALSE(std::filesystem::exists(dir / "VXMSGHDR.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("VXMSGHDR.DAT")));
   EXPECT_EQ(ReadLines(2), (std::vector<std::string>{"y"}));
   CloseMessage();
 }
@@ -173,9 +166,9 @@ TEST_F(MessageBaseTest, DamagedLengthByteStaysInsideItsMessage) {
   Write("A", "B", "C", {"abc"});
   Write("A", "B", "D", {"zz"});
   // The first message's line claims 200 characters.
-  auto t = ReadBytes(dir / "VXMSGTXT.DAT");
+  auto t = ReadBytes(dir.File("VXMSGTXT.DAT"));
   t[0] = 200;
-  testsupport::WriteBytes(dir / "VXMSGTXT.DAT", t);
+  testsupport::WriteBytes(dir.File("VXMSGTXT.DAT"), t);
   EXPECT_EQ(ReadLines(1), (std::vector<std::string>{"abc"}));
   CloseMessage();
 }

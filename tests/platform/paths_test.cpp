@@ -1,6 +1,9 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "support/temp_dir.h"
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -8,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,53 +41,53 @@ TEST(Paths, SeparatorsAndJoining) {
 
 TEST(Paths, ExistingFileIsFoundWhateverItsCase) {
   TempDir dir;
-  WriteBytes(dir / "users.bbs", {1});
-  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "USERS.BBS"), dir / "users.bbs");
-  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "Users.Bbs"), dir / "users.bbs");
-  EXPECT_EQ(platform::ResolveFile(dir.Path(), "USERS.BBS"), dir / "users.bbs");
-  EXPECT_EQ(platform::ResolvePath(dir.Path() + "USERS.BBS"), dir / "users.bbs");
+  WriteBytes(dir.File("users.bbs"), {1});
+  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "USERS.BBS"), dir.File("users.bbs"));
+  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "Users.Bbs"), dir.File("users.bbs"));
+  EXPECT_EQ(platform::ResolveFile(dir.Path(), "USERS.BBS"), dir.File("users.bbs"));
+  EXPECT_EQ(platform::ResolvePath(dir.Path() + "USERS.BBS"), dir.File("users.bbs"));
   EXPECT_FALSE(platform::FindFileIgnoringCase(dir.Path(), "USERS.BB").has_value());
 }
 
 TEST(Paths, ExactSpellingComesFirst) {
   TempDir dir;
-  WriteBytes(dir / "exitinfo.bbs", {1});
-  WriteBytes(dir / "ExitInfo.BBS", {2});
-  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "exitinfo.bbs"), dir / "exitinfo.bbs");
-  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "ExitInfo.BBS"), dir / "ExitInfo.BBS");
+  WriteBytes(dir.File("exitinfo.bbs"), {1});
+  WriteBytes(dir.File("ExitInfo.BBS"), {2});
+  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "exitinfo.bbs"), dir.File("exitinfo.bbs"));
+  EXPECT_EQ(platform::FindFileIgnoringCase(dir.Path(), "ExitInfo.BBS"), dir.File("ExitInfo.BBS"));
 }
 
 TEST(Paths, NewFilesAreNamedInUpperCase) {
   TempDir dir;
-  EXPECT_EQ(platform::ResolveFile(dir.Path(), "passbook.dat"), dir / "PASSBOOK.DAT");
-  EXPECT_EQ(platform::ResolvePath(dir.Path() + "logs\\ra.log"), dir / "logs/RA.LOG");
+  EXPECT_EQ(platform::ResolveFile(dir.Path(), "passbook.dat"), dir.File("PASSBOOK.DAT"));
+  EXPECT_EQ(platform::ResolvePath(dir.Path() + "logs\\ra.log"), dir.File("logs/RA.LOG"));
 }
 
 TEST(Paths, ChangeDirectoryAcceptsBackslashesAndOtherCase) {
   TempDir dir;
-  std::filesystem::create_directories(dir / "modules/sub");
+  std::filesystem::create_directories(dir.File("modules/sub"));
   const std::string before = platform::CurrentDirectory();
   EXPECT_TRUE(platform::ChangeDirectory(""));
   EXPECT_TRUE(platform::ChangeDirectory(dir.Path() + "modules\\sub\\"));
   EXPECT_TRUE(platform::ChangeDirectory(before));
   EXPECT_TRUE(platform::ChangeDirectory(dir.Path() + "MODULES"));
-  EXPECT_EQ(platform::CurrentDirectory(), std::filesystem::canonical(dir / "modules").string());
+  EXPECT_EQ(platform::CurrentDirectory(), std::filesystem::canonical(dir.File("modules")).string());
   EXPECT_TRUE(platform::ChangeDirectory(before));
   EXPECT_FALSE(platform::ChangeDirectory(dir.Path() + "NOTHERE"));
   EXPECT_EQ(platform::CurrentDirectory(), before);
   EXPECT_TRUE(platform::DirectoryExists(dir.Path()));
-  EXPECT_FALSE(platform::DirectoryExists(dir / "NOTHERE"));
+  EXPECT_FALSE(platform::DirectoryExists(dir.File("NOTHERE")));
 }
 
 TEST(Paths, ProgramDirectoryIsWhereTheProgramWasStartedFrom) {
   TempDir dir;
-  std::filesystem::create_directories(dir / "bank");
-  const std::string program = dir / "bank/VLTRN";
+  std::filesystem::create_directories(dir.File("bank"));
+  const std::string program = dir.File("bank/VLTRN");
   WriteBytes(program, {0});
   ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
 
   platform::SetProgramPath(program.c_str());
-  EXPECT_EQ(platform::ProgramDirectory(), dir / "bank/");
+  EXPECT_EQ(platform::ProgramDirectory(), dir.File("bank/"));
 
   const std::string before = platform::CurrentDirectory();
   ASSERT_TRUE(platform::ChangeDirectory(dir.Path()));
@@ -96,7 +98,7 @@ TEST(Paths, ProgramDirectoryIsWhereTheProgramWasStartedFrom) {
   const std::string savedPath = oldPath != nullptr ? oldPath : "";
   ::setenv("PATH", ("/nonexistent:" + dir.Path() + "bank").c_str(), 1);
   platform::SetProgramPath("VLTRN");
-  EXPECT_EQ(platform::ProgramDirectory(), dir / "bank/");
+  EXPECT_EQ(platform::ProgramDirectory(), dir.File("bank/"));
 
   // A name found nowhere: the running executable.
   platform::SetProgramPath("NO-SUCH-PROGRAM");
@@ -107,7 +109,7 @@ TEST(Paths, ProgramDirectoryIsWhereTheProgramWasStartedFrom) {
 
 TEST(Paths, FileModifiedTimeIsLocalTime) {
   TempDir dir;
-  WriteBytes(dir / "F", {1});
+  WriteBytes(dir.File("F"), {1});
   std::tm tm{};
   tm.tm_year = 95;
   tm.tm_mon = 5;
@@ -118,8 +120,8 @@ TEST(Paths, FileModifiedTimeIsLocalTime) {
   tm.tm_isdst = -1;
   const std::time_t when = std::mktime(&tm);
   utimbuf times{when, when};
-  ASSERT_EQ(::utime((dir / "F").c_str(), &times), 0);
-  const auto t = platform::FileModifiedTime(dir / "F");
+  ASSERT_EQ(::utime((dir.File("F")).c_str(), &times), 0);
+  const auto t = platform::FileModifiedTime(dir.File("F"));
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->year, 1995);
   EXPECT_EQ(t->month, 6);
@@ -128,7 +130,7 @@ TEST(Paths, FileModifiedTimeIsLocalTime) {
   EXPECT_EQ(t->hour, 15);
   EXPECT_EQ(t->minute, 6);
   EXPECT_EQ(t->second, 42);
-  EXPECT_FALSE(platform::FileModifiedTime(dir / "NONE").has_value());
+  EXPECT_FALSE(platform::FileModifiedTime(dir.File("NONE")).has_value());
 }
 
 }  // namespace

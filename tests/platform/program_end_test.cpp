@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bytes.h"
+#include "support/temp_dir.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

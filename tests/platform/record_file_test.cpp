@@ -1,6 +1,9 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "support/temp_dir.h"
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,7 +11,6 @@
 #include <filesystem>
 
 #include "platform/program_end.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ std::vector<std::uint8_t> Filled(std::size_t n, std::uint8_t value) { return std
 TEST(RecordFile, WritesAndReadsRecordsAtTheirIndex) {
   TempDir dir;
   platform::RecordFile file;
-  file.Create(dir / "DATA.DAT", 4);
+  file.Create(dir.File("DATA.DAT"), 4);
   file.Write(1, Filled(4, 0xBB));
   file.Write(0, Filled(4, 0xAA));
   file.Append(Filled(4, 0xCC));
@@ -30,15 +32,15 @@ TEST(RecordFile, WritesAndReadsRecordsAtTheirIndex) {
   EXPECT_EQ(file.Read(1), Filled(4, 0xBB));
   EXPECT_FALSE(file.Read(3).has_value());
   file.Close();
-  EXPECT_EQ(ReadBytes(dir / "DATA.DAT"),
+  EXPECT_EQ(ReadBytes(dir.File("DATA.DAT")),
             (std::vector<std::uint8_t>{0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB, 0xCC, 0xCC, 0xCC, 0xCC}));
 }
 
 TEST(RecordFile, PartialRecordAtTheEndIsNeitherCountedNorRead) {
   TempDir dir;
-  WriteBytes(dir / "DATA.DAT", {1, 2, 3, 4, 5, 6});
+  WriteBytes(dir.File("DATA.DAT"), {1, 2, 3, 4, 5, 6});
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(dir / "DATA.DAT", 4));
+  ASSERT_TRUE(file.Open(dir.File("DATA.DAT"), 4));
   EXPECT_EQ(file.RecordCount(), 1u);
   EXPECT_FALSE(file.SizeIsWholeRecords());
   std::vector<std::uint8_t> out(4, 0xEE);
@@ -46,34 +48,34 @@ TEST(RecordFile, PartialRecordAtTheEndIsNeitherCountedNorRead) {
   // Appending overwrites the torn record so the records stay aligned.
   file.Append(Filled(4, 9));
   file.Close();
-  EXPECT_EQ(ReadBytes(dir / "DATA.DAT"), (std::vector<std::uint8_t>{1, 2, 3, 4, 9, 9, 9, 9}));
+  EXPECT_EQ(ReadBytes(dir.File("DATA.DAT")), (std::vector<std::uint8_t>{1, 2, 3, 4, 9, 9, 9, 9}));
 }
 
 TEST(RecordFile, OpenOfMissingFileFailsAndOpenOrCreateCreatesIt) {
   TempDir dir;
   platform::RecordFile file;
-  EXPECT_FALSE(file.Open(dir / "NONE.DAT", 10));
+  EXPECT_FALSE(file.Open(dir.File("NONE.DAT"), 10));
   EXPECT_FALSE(file.IsOpen());
-  file.OpenOrCreate(dir / "NONE.DAT", 10);
+  file.OpenOrCreate(dir.File("NONE.DAT"), 10);
   EXPECT_TRUE(file.IsOpen());
   EXPECT_EQ(file.RecordCount(), 0u);
   file.Write(0, Filled(10, 1));
   file.Close();
   // Existing contents survive a second OpenOrCreate.
-  file.OpenOrCreate(dir / "NONE.DAT", 10);
+  file.OpenOrCreate(dir.File("NONE.DAT"), 10);
   EXPECT_EQ(file.RecordCount(), 1u);
 }
 
 TEST(RecordFile, TruncateAndMove) {
   TempDir dir;
   platform::RecordFile file;
-  file.Create(dir / "DATA.DAT", 2);
+  file.Create(dir.File("DATA.DAT"), 2);
   for (int i = 0; i < 5; ++i) file.Append(Filled(2, static_cast<std::uint8_t>(i)));
   file.Truncate(2);
   platform::RecordFile moved = std::move(file);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(moved.RecordCount(), 2u);
-  EXPECT_EQ(moved.Path(), dir / "DATA.DAT");
+  EXPECT_EQ(moved.Path(), dir.File("DATA.DAT"));
 }
 
 TEST(RecordFileDeathTest, WriteErrorIsARunTimeError) {
@@ -93,21 +95,21 @@ TEST(RecordFileDeathTest, CreateInMissingDirectoryIsARunTimeError) {
   EXPECT_EXIT(
       {
         platform::RecordFile file;
-        file.Create(dir / "NO/SUCH.DAT", 8);
+        file.Create(dir.File("NO/SUCH.DAT"), 8);
       },
       ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "SUCH\\.DAT");
 }
 
 TEST(WholeFile, ReadOfMissingFileIsEmptyOptional) {
   TempDir dir;
-  EXPECT_FALSE(platform::ReadWholeFile(dir / "NONE").has_value());
-  WriteBytes(dir / "F", {7, 8, 9});
-  EXPECT_EQ(platform::ReadWholeFile(dir / "F"), (std::vector<std::uint8_t>{7, 8, 9}));
+  EXPECT_FALSE(platform::ReadWholeFile(dir.File("NONE")).has_value());
+  WriteBytes(dir.File("F"), {7, 8, 9});
+  EXPECT_EQ(platform::ReadWholeFile(dir.File("F")), (std::vector<std::uint8_t>{7, 8, 9}));
 }
 
 TEST(WholeFile, AtomicWriteReplacesContentKeepsModeAndLeavesNoWorkFile) {
   TempDir dir;
-  const std::string path = dir / "VLTRN.DAT";
+  const std::string path = dir.File("VLTRN.DAT");
   WriteBytes(path, Filled(300, 1));
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   platform::WriteFileAtomically(path, Filled(272, 2));
@@ -122,7 +124,7 @@ TEST(WholeFile, AtomicWriteReplacesContentKeepsModeAndLeavesNoWorkFile) {
 
 TEST(WholeFileDeathTest, FailedAtomicWriteLeavesTheOldFile) {
   TempDir dir;
-  const std::string path = dir / "VLTRN.DAT";
+  const std::string path = dir.File("VLTRN.DAT");
   WriteBytes(path, Filled(16, 1));
   // A directory where the work file would go makes the rewrite fail half way.
   std::filesystem::create_directory(path + ".$$$");
@@ -133,24 +135,24 @@ TEST(WholeFileDeathTest, FailedAtomicWriteLeavesTheOldFile) {
 
 TEST(WholeFile, ReplaceFileRenamesTheWorkFileOverTheDataFile) {
   TempDir dir;
-  WriteBytes(dir / "DATA.DAT", {1});
-  WriteBytes(dir / "$WORK$.TMP", {2, 2});
-  platform::ReplaceFile(dir / "$WORK$.TMP", dir / "DATA.DAT");
-  EXPECT_EQ(ReadBytes(dir / "DATA.DAT"), (std::vector<std::uint8_t>{2, 2}));
-  EXPECT_FALSE(platform::FileExists(dir / "$WORK$.TMP"));
+  WriteBytes(dir.File("DATA.DAT"), {1});
+  WriteBytes(dir.File("$WORK$.TMP"), {2, 2});
+  platform::ReplaceFile(dir.File("$WORK$.TMP"), dir.File("DATA.DAT"));
+  EXPECT_EQ(ReadBytes(dir.File("DATA.DAT")), (std::vector<std::uint8_t>{2, 2}));
+  EXPECT_FALSE(platform::FileExists(dir.File("$WORK$.TMP")));
 }
 
 TEST(FileOperations, ExistsDeleteRename) {
   TempDir dir;
-  EXPECT_FALSE(platform::FileExists(dir / "A"));
+  EXPECT_FALSE(platform::FileExists(dir.File("A")));
   EXPECT_FALSE(platform::FileExists(dir.Path()));  // a directory is no file
-  WriteBytes(dir / "A", {1});
-  EXPECT_TRUE(platform::FileExists(dir / "A"));
-  EXPECT_TRUE(platform::RenameFile(dir / "A", dir / "B"));
-  EXPECT_FALSE(platform::FileExists(dir / "A"));
-  EXPECT_TRUE(platform::DeleteFile(dir / "B"));
-  EXPECT_FALSE(platform::DeleteFile(dir / "B"));
-  EXPECT_FALSE(platform::RenameFile(dir / "B", dir / "C"));
+  WriteBytes(dir.File("A"), {1});
+  EXPECT_TRUE(platform::FileExists(dir.File("A")));
+  EXPECT_TRUE(platform::RenameFile(dir.File("A"), dir.File("B")));
+  EXPECT_FALSE(platform::FileExists(dir.File("A")));
+  EXPECT_TRUE(platform::DeleteFile(dir.File("B")));
+  EXPECT_FALSE(platform::DeleteFile(dir.File("B")));
+  EXPECT_FALSE(platform::RenameFile(dir.File("B"), dir.File("C")));
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "door/bank/bank_file.h"
+
+#include <cerrno>
+#include <limits>
+#include <random>
+#include <string_view>
+
+#include "common/lstring.h"
+#include "common/records/bank_state.h"
+#include "common/seal.h"
+#include "common/text.h"
+#include "door/bank/call_state.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/program_end.h"
+
+BankAccount gAccount;
+
+namespace {
+
+platform::RecordFile bankFile;
+
+std::string MatchKey(std::string_view name) { return Trim(UpperCase(name)); }
+
+}  // namespace
+
+platform::RecordFile& OpenBankFile() {
+  if (!bankFile.IsOpen())
+    bankFile.OpenOrCreate(platform::ResolveFile(gCall.dataDirectory, "BANKINFO.DAT"), BankAccount::kSize);
+  return bankFile;
+}
+
+platform::RecordFile& BankFile() { return OpenBankFile(); }
+
+void CloseBankFile() { bankFile.Close(); }
+
+FoundAccount FindAccount(const std::string& name) {
+  platform::RecordFile& file = OpenBankFile();
+  const std::string wanted = MatchKey(name);
+  RecordBytes<BankAccount> record{};
+  const std::span<std::uint8_t> bytes(record);
+  const std::uint64_t count = file.RecordCount();
+  for (std::uint64_t index = 0; index < count; ++index) {
+    if (!file.Read(index, bytes)) break;
+    // The name alone decides; only the match is decoded in full.
+    if (MatchKey(DecodeLString(bytes.first(100))) != wanted) continue;
+    FoundAccount found;
+    found.index = static_cast<std::int64_t>(index);
+    found.account = DecodeRecord<BankAccount>(bytes);
+    return found;
+  }
+  return FoundAccount{};
+}
+
+void WriteAccount(std::int64_t index, BankAccount account) {
+  platform::RecordFile& file = OpenBankFile();
+  if (index < 0) platform::RunTimeError(file.Path(), EINVAL);
+  SealRecord(account);
+  file.Write(static_cast<std::uint64_t>(index), EncodeRecord(account));
+}
+
+void WriteBankState(std::int64_t recordIndex) {
+  const platform::LocalTime now = platform::Now();
+  const std::string path = platform::ResolveFile(gCall.dataDirectory, "VLTRN.DAT");
+
+  BankState state;
+  platform::RecordFile old;
+  if (old.Open(path, BankState::kSize)) {
+    const auto record = old.Read(0);
+    if (!record) platform::RunTimeError(path, 0);
+    state.reserved = DecodeRecord<BankState>(*record).reserved;
+    old.Close();
+  }
+
+  constexpr std::string_view kHeader = "Vaulteron Internal Data File - Please do not modify\r\n\x1A";
+  static_assert(kHeader.size() == 54);
+  for (std::size_t i = 0; i < kHeader.size(); ++i) state.header[i] = static_cast<std::uint8_t>(kHeader[i]);
+  // Noise that nothing reads, fresh at every start.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> byteValue(0, 254);
+  for (std::size_t group = 1; group <= 39; ++group)
+    for (std::size_t k = 0; k < 4; ++k) state.header[5 * group + 55 + k] = static_cast<std::uint8_t>(byteValue(random));
+
+  state.lastStartedAt = DosDateTime::From(now);
+  state.lastUserRecord = recordIndex > std::numeric_limits<std::int32_t>::max()
+                             ? std::numeric_limits<std::int32_t>::max()
+                             : static_cast<std::int32_t>(recordIndex);
+  // Rewritten through a work file: a crash leaves the old or the new state, and a
+  // longer file left by some other tool ends up at its one record.
+  platform::WriteFileAtomically(path, EncodeRecord(state));
+}

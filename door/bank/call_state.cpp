@@ -1,0 +1,3 @@
+#include "door/bank/call_state.h"
+
+CallState gCall;

@@ -1,0 +1,74 @@
+#include "door/bank/config.h"
+
+#include <cerrno>
+
+#include "door/bank/call_state.h"
+#include "door/bank/local_progress.h"
+#include "door/runtime/door_session.h"
+#include "platform/paths.h"
+#include "platform/program_end.h"
+#include "platform/record_file.h"
+
+BankConfig gConfig;
+
+namespace {
+
+int currentSpeedClass = 1;
+
+int ValidClass(int speedClass) { return speedClass < 1 ? 1 : (speedClass > 6 ? 6 : speedClass); }
+
+[[noreturn]] void RefuseToStart(const std::string& text) {
+  LocalProgressLine(text);
+  LocalRule();
+  platform::EndProgram(0);
+}
+
+}  // namespace
+
+void LoadConfig() {
+  const std::string path = platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG");
+  platform::RecordFile file;
+  if (!file.Open(path, BankConfig::kSize))
+    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP.EXE");
+  const auto record = file.Read(0);
+  if (!record) platform::RunTimeError(path, 0);
+  file.Close();
+  gConfig = DecodeRecord<BankConfig>(*record);
+
+  // "MODULES\" and "MODULES" name the same directory.
+  std::string& modules = gConfig.modulesPath;
+  if (!modules.empty() && (modules.back() == '\\' || (modules.back() == '/' && modules.size() > 1)))
+    modules.pop_back();
+
+  const std::string before = platform::CurrentDirectory();
+  const bool found = platform::ChangeDirectory(modules);
+  platform::ChangeDirectory(before);
+  if (!found) RefuseToStart("External module path, " + modules + " not found!");
+
+  gSession.colourB = gConfig.bracketColour;
+  gSession.colourN = gConfig.normalColour;
+  gSession.colourP = gConfig.promptColour;
+  gSession.colourH = gConfig.highlightColour;
+  gSession.statusForeground = gConfig.statusForeground;
+  gSession.statusBackground = gConfig.statusBackground;
+}
+
+int SpeedClassFor(unsigned baudRate, const BankConfig& config) {
+  if (baudRate == 0) return ValidClass(config.localSpeedClass);
+  // The fast locked rates of the era's modems count with 14400.
+  if (baudRate == 38400 || baudRate == 57600) return 4;
+  if (baudRate < 2400) return 1;
+  if (baudRate < 9600) return 2;
+  if (baudRate < 14400) return 3;
+  if (baudRate < 21600) return 4;
+  if (baudRate <= 28800) return 5;
+  return 6;
+}
+
+int SpeedClass() { return currentSpeedClass; }
+
+void SetSpeedClass(int speedClass) { currentSpeedClass = ValidClass(speedClass); }
+
+std::int32_t PerClassValue(const PerClass& values) {
+  return values[static_cast<std::size_t>(ValidClass(currentSpeedClass) - 1)];
+}

@@ -1,0 +1,14 @@
+#include "door/bank/local_progress.h"
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "door/runtime/local_screen.h"
+
+void LocalProgressLine(const std::string& text) {
+  LocalWriteLn(std::string(" \x1B[1;34m") + cp437::kBullet + " \x1B[1;37m" + text);
+}
+
+void LocalRule() {
+  LocalTextColour(1);
+  LocalWriteLn(RepeatChar(77, cp437::kHLine));
+}

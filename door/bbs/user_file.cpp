@@ -1,0 +1,235 @@
+#include "door/bbs/user_file.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "common/le_bytes.h"
+#include "common/lstring.h"
+#include "common/real_convert.h"
+#include "common/text.h"
+#include "door/bank/call_state.h"
+#include "door/bbs/bbs_errors.h"
+#include "door/bbs/bbs_family.h"
+#include "platform/paths.h"
+#include "platform/record_file.h"
+
+namespace {
+
+enum class Width { Int16, Word, Long };
+
+struct Format {
+  std::size_t headerSize = 0;
+  std::size_t recordSize = 0;
+  std::size_t nameOffset = 0;  // LString[35]
+  std::size_t kbOffset = 0;
+  Width kbWidth = Width::Long;
+  std::size_t minutesOffset = 0;
+  Width minutesWidth = Width::Int16;
+};
+
+std::optional<Format> FormatOf(BbsFamily family) {
+  switch (family) {
+    case BbsFamily::RemoteAccess: return Format{0, 1016, 0, 476, Width::Long, 480, Width::Int16};
+    case BbsFamily::SuperBbs: return Format{0, 158, 0, 144, Width::Int16, 146, Width::Int16};
+    case BbsFamily::Concord: return Format{10, 500, 4, 361, Width::Long, 359, Width::Word};
+    case BbsFamily::None: break;
+  }
+  return std::nullopt;
+}
+
+constexpr std::size_t kNameWidth = 36;
+
+// A stored -1 (all bits set) means nothing counted yet; an unsigned word keeps 65535.
+std::int32_t GetCounter(std::span<const std::uint8_t> record, std::size_t offset, Width width) {
+  std::int32_t value = 0;
+  switch (width) {
+    case Width::Int16: value = GetI16(record, offset); break;
+    case Width::Word: return GetU16(record, offset);
+    case Width::Long: value = GetI32(record, offset); break;
+  }
+  return value == -1 ? 0 : value;
+}
+
+std::vector<std::uint8_t> EncodeCounter(std::int32_t value, Width width) {
+  std::vector<std::uint8_t> bytes(width == Width::Long ? 4 : 2);
+  switch (width) {
+    case Width::Int16: PutI16(bytes, 0, RealToInt(value)); break;
+    case Width::Word: PutU16(bytes, 0, RealToWord(value)); break;
+    case Width::Long: PutI32(bytes, 0, value); break;
+  }
+  return bytes;
+}
+
+std::string NameKey(std::span<const std::uint8_t> record, const Format& format) {
+  return UpperCase(DecodeLString(record.subspan(format.nameOffset, kNameWidth)));
+}
+
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return FileStamp{static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// The index of one run: upper-cased name to the first record that holds it,
+// and the file's size and change time when the index last agreed with it.
+struct RunIndex {
+  bool active = false;
+  bool built = false;
+  std::string path;
+  std::size_t recordSize = 0;
+  FileStamp stamp;
+  std::unordered_map<std::string, std::uint64_t> records;
+};
+
+RunIndex runIndex;
+
+// The user file of the selected family, opened for one operation.
+class UserFile {
+ public:
+  UserFile() {
+    const BbsFamily family = CurrentBbsFamily();
+    const auto format = FormatOf(family);
+    const std::string name = UserFileName(family);
+    if (format) {
+      format_ = *format;
+      path_ = platform::ResolveFile(gCall.bbsPath, name);
+    }
+    if (!format || !file_.Open(path_, 1)) FatalError("Cannot access " + gCall.bbsPath + name);
+    record_.resize(format_.recordSize);
+  }
+
+  // The first record holding the name, read into Record(); false when none.
+  bool Find(const std::string& name) {
+    const std::string key = UpperCase(name);
+    if (!runIndex.active) return Scan(key, nullptr);
+    if (!IndexIsForThisFile()) return Rebuild(key);
+    const auto it = runIndex.records.find(key);
+    if (it != runIndex.records.end()) {
+      if (ReadRecord(it->second) && NameKey(record_, format_) == key) {
+        found_ = it->second;
+        return true;
+      }
+      return Rebuild(key);  // the record moved or was renamed
+    }
+    // Not indexed: believe it only while the file is as the index saw it.
+    if (StampOf(path_) == runIndex.stamp) return false;
+    return Rebuild(key);
+  }
+
+  std::span<const std::uint8_t> Record() const { return record_; }
+  const Format& Layout() const { return format_; }
+
+  // Rewrites one field of the record found last, in place.
+  void WriteField(std::size_t offset, std::span<const std::uint8_t> bytes) {
+    file_.Write(RecordOffset(found_) + offset, bytes);
+    // Our own change moves no name: the index still agrees with the file.
+    if (runIndex.active && IndexIsForThisFile()) runIndex.stamp = StampOf(path_);
+  }
+
+  void Close() { file_.Close(); }
+
+ private:
+  bool IndexIsForThisFile() const {
+    return runIndex.built && runIndex.path == path_ && runIndex.recordSize == format_.recordSize;
+  }
+
+  std::uint64_t RecordOffset(std::uint64_t index) const { return format_.headerSize + index * format_.recordSize; }
+
+  std::uint64_t RecordCount() const {
+    const std::uint64_t size = file_.SizeInBytes();
+    return size < format_.headerSize ? 0 : (size - format_.headerSize) / format_.recordSize;
+  }
+
+  bool ReadRecord(std::uint64_t index) { return file_.Read(RecordOffset(index), record_); }
+
+  // Reads every record from the first; stops at the first match unless it is
+  // filling an index, which keeps the first position of every name.
+  bool Scan(const std::string& key, std::unordered_map<std::string, std::uint64_t>* index) {
+    bool found = false;
+    std::vector<std::uint8_t> match;
+    const std::uint64_t count = RecordCount();
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (!ReadRecord(i)) break;
+      const std::string recordKey = NameKey(record_, format_);
+      if (index != nullptr) index->try_emplace(recordKey, i);
+      if (!found && recordKey == key) {
+        found = true;
+        found_ = i;
+        if (index == nullptr) return true;
+        match = record_;
+      }
+    }
+    if (found) record_ = std::move(match);
+    return found;
+  }
+
+  bool Rebuild(const std::string& key) {
+    runIndex.records.clear();
+    runIndex.path = path_;
+    runIndex.recordSize = format_.recordSize;
+    runIndex.stamp = StampOf(path_);
+    const bool found = Scan(key, &runIndex.records);
+    runIndex.built = true;
+    return found;
+  }
+
+  Format format_;
+  std::string path_;
+  platform::RecordFile file_;
+  std::vector<std::uint8_t> record_;
+  std::uint64_t found_ = 0;
+};
+
+void SetCounter(const std::string& name, std::int32_t value, bool kb) {
+  UserFile file;
+  if (!file.Find(name)) {
+    file.Close();
+    FatalError("Cannot access user record for " + name);
+  }
+  const Format& f = file.Layout();
+  const Width width = kb ? f.kbWidth : f.minutesWidth;
+  file.WriteField(kb ? f.kbOffset : f.minutesOffset, EncodeCounter(value, width));
+  file.Close();
+}
+
+}  // namespace
+
+bool BbsUserExists(const std::string& name) {
+  UserFile file;
+  const bool found = file.Find(name);
+  file.Close();
+  return found;
+}
+
+BbsUsage GetBbsUsage(const std::string& name) {
+  UserFile file;
+  BbsUsage usage;
+  if (file.Find(name)) {
+    const Format& f = file.Layout();
+    usage.kbToday = GetCounter(file.Record(), f.kbOffset, f.kbWidth);
+    usage.minutesToday = GetCounter(file.Record(), f.minutesOffset, f.minutesWidth);
+  }
+  file.Close();
+  return usage;
+}
+
+void SetBbsKbToday(const std::string& name, std::int32_t value) { SetCounter(name, value, true); }
+
+void SetBbsMinutesToday(const std::string& name, std::int32_t value) { SetCounter(name, value, false); }
+
+void BeginUserFileRun() {
+  runIndex = RunIndex{};
+  runIndex.active = true;
+}
+
+void EndUserFileRun() { runIndex = RunIndex{}; }

@@ -1,0 +1,98 @@
+#include "door/bank/config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "door/bank/call_state.h"
+#include "door/runtime/door_session.h"
+#include "platform/paths.h"
+#include "platform/program_end.h"
+#include "support/bytes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testsupport;
+
+TEST(SpeedClass, ByConnectionSpeed) {
+  BankConfig config;
+  config.localSpeedClass = 3;
+  const std::pair<unsigned, int> cases[] = {
+      {0, 3},      {1, 1},      {300, 1},    {2399, 1},   {2400, 2},   {9599, 2},   {9600, 3},
+      {14399, 3},  {14400, 4},  {19200, 4},  {21599, 4},  {21600, 5},  {28800, 5},  {28801, 6},
+      {33600, 6},  {38400, 4},  {57600, 4},  {115200, 6},
+  };
+  for (const auto& [baud, expected] : cases) EXPECT_EQ(SpeedClassFor(baud, config), expected) << baud;
+  config.localSpeedClass = 0;  // a damaged file still indexes inside the arrays
+  EXPECT_EQ(SpeedClassFor(0, config), 1);
+}
+
+TEST(SpeedClass, PerClassValueTakesTheElementOfTheClass) {
+  const PerClass values{10, 20, 30, 40, 50, 60};
+  SetSpeedClass(1);
+  EXPECT_EQ(PerClassValue(values), 10);
+  SetSpeedClass(6);
+  EXPECT_EQ(SpeedClass(), 6);
+  EXPECT_EQ(PerClassValue(values), 60);
+  SetSpeedClass(9);
+  EXPECT_EQ(PerClassValue(values), 60);
+}
+
+class LoadConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCall.dataDirectory = dir.Path();
+    std::filesystem::create_directory(dir.File("modules"));
+  }
+
+  // The defaults with a few fields changed at their literal offsets.
+  Bytes Config(const std::string& modulesPath) {
+    BankConfig defaults;
+    SetConfigDefaults(defaults);
+    const auto encoded = EncodeRecord(defaults);
+    Bytes b(encoded.begin(), encoded.end());
+    PutText(b, 1495, modulesPath);
+    for (std::size_t i = 0; i < 6; ++i) b[1607 + i] = static_cast<std::uint8_t>(2 + i);
+    return b;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(LoadConfigTest, ReadsTheFileAndHandsTheColoursToTheSession) {
+  WriteBytes(dir.File("VLTRN.CFG"), Config(dir.File("modules\\")));
+  LoadConfig();
+  EXPECT_EQ(gConfig.modulesPath, dir.File("modules"));
+  EXPECT_EQ(gConfig.bbsType, 1);
+  EXPECT_EQ(gSession.colourB, 2);
+  EXPECT_EQ(gSession.colourN, 3);
+  EXPECT_EQ(gSession.colourP, 4);
+  EXPECT_EQ(gSession.colourH, 5);
+  EXPECT_EQ(gSession.statusForeground, 6);
+  EXPECT_EQ(gSession.statusBackground, 7);
+}
+
+TEST_F(LoadConfigTest, FoundInLowerCaseAndWithAnEmptyModulePath) {
+  WriteBytes(dir.File("vltrn.cfg"), Config(""));
+  const std::string before = platform::CurrentDirectory();
+  LoadConfig();
+  EXPECT_EQ(gConfig.modulesPath, "");
+  EXPECT_EQ(platform::CurrentDirectory(), before);
+}
+
+TEST_F(LoadConfigTest, MissingFileRefusesToStart) {
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "VLTRN\\.CFG not found, please run VXSETUP\\.EXE");
+}
+
+TEST_F(LoadConfigTest, MissingModuleDirectoryRefusesToStart) {
+  WriteBytes(dir.File("VLTRN.CFG"), Config(dir.File("NOMODS\\")));
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "External module path, .*NOMODS not found!");
+}
+
+TEST_F(LoadConfigTest, ShortFileIsARunTimeError) {
+  WriteBytes(dir.File("VLTRN.CFG"), Bytes(5690, 0));
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "VLTRN\\.CFG");
+}
+
+}  // namespace

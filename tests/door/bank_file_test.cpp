@@ -1,0 +1,144 @@
+#include "door/bank/bank_file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/lstring.h"
+#include "common/seal.h"
+#include "door/bank/call_state.h"
+#include "platform/program_end.h"
+#include "support/bytes.h"
+#include "support/installed_clock.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testsupport;
+
+Bytes AccountBytes(const std::string& name, std::int32_t timeBanked) {
+  Bytes b(1313, 0);
+  PutText(b, 0, name);
+  Put32(b, 266, timeBanked);
+  return b;
+}
+
+class BankFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CloseBankFile();
+    gCall.dataDirectory = dir.Path();
+  }
+  void TearDown() override { CloseBankFile(); }
+
+  void WriteAccounts(const std::vector<Bytes>& records) {
+    Bytes all;
+    for (const auto& r : records) all.insert(all.end(), r.begin(), r.end());
+    WriteBytes(dir.File("BANKINFO.DAT"), all);
+  }
+
+  TempDir dir;
+  InstalledClock clock{At(1995, 6, 24, 15, 6, 42)};
+};
+
+TEST_F(BankFileTest, EmptyFileIsCreatedAndFindsNothing) {
+  const FoundAccount found = FindAccount("John Doe");
+  EXPECT_EQ(found.index, -1);
+  const auto bytes = EncodeRecord(found.account);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), Bytes(1313, 0));
+  EXPECT_TRUE(platform::FileExists(dir.File("BANKINFO.DAT")));
+}
+
+TEST_F(BankFileTest, FindAccountTrimsAndUpperCasesBothNamesAndTakesTheFirst) {
+  WriteAccounts({AccountBytes("Jane Roe", 1), AccountBytes("  John Doe  ", 2), AccountBytes("JOHN DOE", 3)});
+  struct Case {
+    const char* asked;
+    std::int64_t index;
+  };
+  for (const Case c : {Case{"John Doe", 1}, Case{"  JOHN doe", 1}, Case{"john doe   ", 1}, Case{"jane roe", 0},
+                       Case{"John  Doe", -1}, Case{"", -1}}) {
+    const FoundAccount found = FindAccount(c.asked);
+    EXPECT_EQ(found.index, c.index) << c.asked;
+    if (c.index >= 0) {
+      EXPECT_EQ(found.account.timeBanked, c.index + 1) << c.asked;
+    }
+  }
+  EXPECT_EQ(FindAccount("john doe").account.userName, "  John Doe  ");  // stored as it was
+}
+
+TEST_F(BankFileTest, WriteAccountSealsTheRecordInPlace) {
+  WriteAccounts({AccountBytes("A", 1), AccountBytes("B", 2), AccountBytes("C", 3)});
+  BankAccount account = FindAccount("B").account;
+  account.timeBanked = 500;
+  account.kbLoan = -7;
+  account.sealCode = "junk";
+  WriteAccount(1, account);
+  CloseBankFile();
+
+  const Bytes file = ReadBytes(dir.File("BANKINFO.DAT"));
+  ASSERT_EQ(file.size(), 3u * 1313);
+  const Bytes record(file.begin() + 1313, file.begin() + 2626);
+  EXPECT_EQ(TextAt(record, 0), "B");
+  EXPECT_EQ(I32At(record, 266), 500);
+  EXPECT_EQ(I32At(record, 278), -7);
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(record));
+  EXPECT_TRUE(SealVerifies(std::span<const std::uint8_t>(record).first(1306),
+                           DecodeLString(std::span<const std::uint8_t>(record).subspan(1306, 7))));
+  Bytes changed = record;
+  changed[700] ^= 1;  // the reserved area is covered too
+  EXPECT_FALSE(RecordSealVerifies<BankAccount>(changed));
+  // The neighbours are untouched.
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 1313), AccountBytes("A", 1));
+  EXPECT_EQ(Bytes(file.begin() + 2626, file.end()), AccountBytes("C", 3));
+}
+
+void CheckStateLayout(const Bytes& s, std::int32_t recordIndex) {
+  ASSERT_EQ(s.size(), 272u);
+  const std::string header = "Vaulteron Internal Data File - Please do not modify";
+  EXPECT_EQ(std::string(s.begin(), s.begin() + 51), header);
+  EXPECT_EQ(s[51], 13);
+  EXPECT_EQ(s[52], 10);
+  EXPECT_EQ(s[53], 26);
+  for (std::size_t at = 54; at < 256; ++at) {
+    const bool inGroup = at >= 60 && at <= 253 && (at - 55) % 5 != 4;  // 60..63, 65..68, ..., 250..253
+    if (inGroup)
+      EXPECT_LE(s[at], 254) << at;
+    else
+      EXPECT_EQ(s[at], 0) << at;
+  }
+  // 15:06:42 on 24 June 1995, time word first.
+  EXPECT_EQ(U16At(s, 264), (15 << 11) | (6 << 5) | 21);
+  EXPECT_EQ(U16At(s, 266), (15 << 9) | (6 << 5) | 24);
+  EXPECT_EQ(I32At(s, 268), recordIndex);
+}
+
+TEST_F(BankFileTest, BankStateOfANewBank) {
+  WriteBankState(7);
+  const Bytes s = ReadBytes(dir.File("VLTRN.DAT"));
+  CheckStateLayout(s, 7);
+  EXPECT_EQ(Bytes(s.begin() + 256, s.begin() + 264), Bytes(8, 0));
+}
+
+TEST_F(BankFileTest, BankStateCarriesTheReservedBytesAndDropsExtraLength) {
+  Bytes old = Patterned(400, 3);
+  for (std::size_t i = 0; i < 8; ++i) old[256 + i] = static_cast<std::uint8_t>(0xA0 + i);
+  WriteBytes(dir.File("VLTRN.DAT"), old);
+  WriteBankState(0);
+  const Bytes s = ReadBytes(dir.File("VLTRN.DAT"));
+  CheckStateLayout(s, 0);
+  EXPECT_EQ(Bytes(s.begin() + 256, s.begin() + 264), (Bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
+}
+
+TEST_F(BankFileTest, BankStateGroupsChangeFromStartToStart) {
+  WriteBankState(1);
+  const Bytes first = ReadBytes(dir.File("VLTRN.DAT"));
+  WriteBankState(1);
+  const Bytes second = ReadBytes(dir.File("VLTRN.DAT"));
+  EXPECT_NE(Bytes(first.begin() + 60, first.begin() + 254), Bytes(second.begin() + 60, second.begin() + 254));
+}
+
+TEST_F(BankFileTest, ShortBankStateIsARunTimeError) {
+  WriteBytes(dir.File("VLTRN.DAT"), Bytes(100, 1));
+  EXPECT_EXIT(WriteBankState(0), ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "VLTRN\\.DAT");
+  EXPECT_EQ(ReadBytes(dir.File("VLTRN.DAT")), Bytes(100, 1));
+}
+
+}  // namespace

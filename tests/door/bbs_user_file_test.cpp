@@ -1,0 +1,165 @@
+#include "door/bbs/user_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "door/bank/call_state.h"
+#include "door/bbs/bbs_family.h"
+#include "support/bytes.h"
+#include "support/installed_clock.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testsupport;
+
+// One family's user file, with its offsets written out.
+struct Family {
+  int bbsType;
+  const char* file;
+  std::size_t header, recordSize, name, kb, minutes;
+  int kbWidth, minutesWidth;  // bytes
+};
+const Family kFamilies[] = {
+    {1, "USERS.BBS", 0, 1016, 0, 476, 480, 4, 2},
+    {2, "USERS.BBS", 0, 158, 0, 144, 146, 2, 2},
+    {3, "USERINFO.DAT", 10, 500, 4, 361, 359, 4, 2},
+};
+
+struct User {
+  std::string name;
+  std::int64_t kb, minutes;
+};
+
+Bytes UserFile(const Family& f, const std::vector<User>& users) {
+  Bytes b = Patterned(f.header + f.recordSize * users.size(), 11);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    const std::size_t at = f.header + i * f.recordSize;
+    PutText(b, at + f.name, users[i].name);
+    if (f.kbWidth == 4) Put32(b, at + f.kb, users[i].kb); else Put16(b, at + f.kb, users[i].kb);
+    Put16(b, at + f.minutes, users[i].minutes);
+  }
+  return b;
+}
+
+class UserFileTest : public ::testing::TestWithParam<Family> {
+ protected:
+  void SetUp() override {
+    gCall.bbsPath = dir.Path();
+    SelectBbsFamily(GetParam().bbsType);
+    original = UserFile(GetParam(), {{"Jane Roe", 5, 6}, {"John Doe", 100, 30}, {"JOHN DOE", 7, 8}, {"Idle", -1, -1}});
+    WriteBytes(dir.File(GetParam().file), original);
+  }
+  void TearDown() override {
+    EndUserFileRun();
+    SelectBbsFamily(0);
+  }
+
+  TempDir dir;
+  Bytes original;
+};
+
+TEST_P(UserFileTest, NamesMatchInAnyLetterCase) {
+  EXPECT_TRUE(BbsUserExists("john doe"));
+  EXPECT_TRUE(BbsUserExists("JANE ROE"));
+  EXPECT_FALSE(BbsUserExists("John Doe "));  // blanks are not trimmed here
+  EXPECT_FALSE(BbsUserExists("Nobody"));
+  const BbsUsage usage = GetBbsUsage("jOHN dOE");
+  EXPECT_EQ(usage.kbToday, 100);
+  EXPECT_EQ(usage.minutesToday, 30);
+}
+
+TEST_P(UserFileTest, MissingNameGivesMinusOneForBoth) {
+  const BbsUsage usage = GetBbsUsage("Nobody");
+  EXPECT_EQ(usage.kbToday, -1);
+  EXPECT_EQ(usage.minutesToday, -1);
+}
+
+TEST_P(UserFileTest, StoredMinusOneCountsAsZeroExceptTheConcordWord) {
+  const BbsUsage usage = GetBbsUsage("idle");
+  EXPECT_EQ(usage.kbToday, 0);
+  EXPECT_EQ(usage.minutesToday, GetParam().bbsType == 3 ? 65535 : 0);
+}
+
+TEST_P(UserFileTest, SetRewritesOnlyThatFieldOfTheFirstMatch) {
+  const Family& f = GetParam();
+  SetBbsKbToday("john doe", 1234);
+  SetBbsMinutesToday("John Doe", 45);
+  const Bytes after = ReadBytes(dir.File(f.file));
+  const std::size_t at = f.header + f.recordSize;  // the second record
+  EXPECT_EQ(f.kbWidth == 4 ? I32At(after, at + f.kb) : I16At(after, at + f.kb), 1234);
+  EXPECT_EQ(U16At(after, at + f.minutes), 45);
+  std::vector<std::size_t> fieldBytes = {at + f.minutes, at + f.minutes + 1};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(f.kbWidth); ++i) fieldBytes.push_back(at + f.kb + i);
+  for (std::size_t c : Differences(original, after))
+    EXPECT_NE(std::find(fieldBytes.begin(), fieldBytes.end(), c), fieldBytes.end()) << "byte " << c << " changed";
+  EXPECT_EQ(after.size(), original.size());
+}
+
+TEST_P(UserFileTest, ValuesAreClampedToTheFieldWidth) {
+  const Family& f = GetParam();
+  SetBbsMinutesToday("jane roe", 70000);
+  SetBbsKbToday("jane roe", 40000);
+  const Bytes after = ReadBytes(dir.File(f.file));
+  EXPECT_EQ(U16At(after, f.header + f.minutes), f.bbsType == 3 ? 65535 : 32767);
+  EXPECT_EQ(f.kbWidth == 4 ? I32At(after, f.header + f.kb) : I16At(after, f.header + f.kb),
+            f.kbWidth == 4 ? 40000 : 32767);
+  SetBbsMinutesToday("jane roe", -5);
+  EXPECT_EQ(GetBbsUsage("jane roe").minutesToday, f.bbsType == 3 ? 0 : -5);
+}
+
+TEST_P(UserFileTest, LowerCaseFileIsFound) {
+  std::filesystem::rename(dir.File(GetParam().file), dir.File("users.tmp"));
+  std::string lower = GetParam().file;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::filesystem::rename(dir.File("users.tmp"), dir.File(lower));
+  EXPECT_TRUE(BbsUserExists("Jane Roe"));
+}
+
+TEST_P(UserFileTest, SettingAMissingUserIsFatal) {
+  EXPECT_EXIT(SetBbsKbToday("Nobody Here", 1), ::testing::ExitedWithCode(1),
+              "Fatal error: Cannot access user record for Nobody Here");
+  EXPECT_EXIT(SetBbsMinutesToday("Nobody Here", 1), ::testing::ExitedWithCode(1),
+              "Fatal error: Cannot access user record for Nobody Here");
+  EXPECT_EQ(ReadBytes(dir.File(GetParam().file)), original);
+}
+
+TEST_P(UserFileTest, MissingUserFileIsFatal) {
+  std::filesystem::remove(dir.File(GetParam().file));
+  EXPECT_EXIT(BbsUserExists("x"), ::testing::ExitedWithCode(1),
+              "Fatal error: Cannot access " + dir.Path() + GetParam().file);
+}
+
+TEST_P(UserFileTest, IndexedRunFollowsChangesMadeByOtherNodes) {
+  const Family& f = GetParam();
+  BeginUserFileRun();
+  EXPECT_TRUE(BbsUserExists("john doe"));
+  EXPECT_EQ(GetBbsUsage("Jane Roe").kbToday, 5);
+  SetBbsKbToday("John Doe", 99);
+  EXPECT_EQ(GetBbsUsage("john doe").kbToday, 99);
+
+  // Another node renames the first John and adds a user at the end.
+  Bytes now = ReadBytes(dir.File(f.file));
+  PutText(now, f.header + f.recordSize + f.name, "Johnny");
+  const Bytes added = UserFile(f, {{"New User", 3, 4}});
+  now.insert(now.end(), added.begin() + static_cast<std::ptrdiff_t>(f.header), added.end());
+  WriteBytes(dir.File(f.file), now);
+
+  EXPECT_EQ(GetBbsUsage("john doe").kbToday, 7);  // now the third record
+  EXPECT_EQ(GetBbsUsage("johnny").kbToday, 99);
+  EXPECT_EQ(GetBbsUsage("new user").minutesToday, 4);
+  SetBbsMinutesToday("JOHN DOE", 1);
+  const Bytes after = ReadBytes(dir.File(f.file));
+  EXPECT_EQ(U16At(after, f.header + 2 * f.recordSize + f.minutes), 1);
+  EXPECT_FALSE(BbsUserExists("Nobody"));
+  EndUserFileRun();
+  EXPECT_TRUE(BbsUserExists("new user"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, UserFileTest, ::testing::ValuesIn(kFamilies),
+                         [](const auto& p) { return std::string("Family") + std::to_string(p.param.bbsType); });
+
+}  // namespace
