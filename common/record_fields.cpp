@@ -165,7 +165,7 @@ std::string FormatReal(double value) {
 
 std::string FormatBits(const Field& f, std::int64_t value) {
   std::string names;
-  for (std::size_t bit = 0; bit < 16; ++bit) {
+  for (std::size_t bit = 0; bit < 32; ++bit) {
     if ((value & (std::int64_t{1} << bit)) == 0) continue;
     if (!names.empty()) names += '+';
     names += bit < f.bitNames.size() ? std::string(f.bitNames[bit]) : "bit" + std::to_string(bit);
