@@ -3,22 +3,44 @@
 #include "door/bank/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/command_line.h"
 #include "common/cp437.h"
+#include "common/date_text.h"
+#include "common/message_base.h"
 #include "common/real_convert.h"
+#include "common/records/passbook_entry.h"
+#include "common/screen_save.h"
 #include "common/text.h"
+#include "door/bank/account_load.h"
+#include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
+#include "door/bank/loan_collection.h"
 #include "door/bank/local_progress.h"
+#include "door/bank/main_menu.h"
+#include "door/bank/main_screen.h"
+#include "door/bank/node_placeholders.h"
+#include "door/bank/passbook.h"
+#include "door/bank/pause.h"
+#include "door/bank/save_on_exit.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/bbs_family.h"
+#include "door/bbs/drop_file.h"
+#include "door/correspondence/message_delivery.h"
 #include "door/maintenance/maintenance.h"
+#include "door/runtime/colour_text.h"
+#include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
 #include "door/runtime/door_session.h"
+#include "door/runtime/in_use_file.h"
 #include "door/runtime/local_screen.h"
+#include "door/runtime/session.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 
@@ -29,6 +51,87 @@ std::string BbsPathFromSwitch(const std::string& parameter) {
   std::string path = platform::NormaliseSeparators(parameter.size() > 2 ? parameter.substr(2) : "");
   if (path.empty() || path.back() != '/') path += '/';
   return path;
+}
+
+const std::string kVersion = "2.00a";
+// The notice under the title at entry.
+const std::string kEntryNotice = "Your allowance, banked between calls";
+
+std::string Rule(std::size_t count) { return RepeatChar(count, cp437::kHLine); }
+
+// Expanded, to the caller only, with CR LF.
+void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) + "\r\n"); }
+
+[[noreturn]] void RefuseBankInUse(int node) {
+  DoorClearScreen();
+  DoorWriteLn("\x1b[0;31m" + Rule(3) + "\x1b[1;31m[\x1b[1;37mVaulteron v" + kVersion + "\x1b[1;31m]\x1b[0;31m" +
+              Rule(57));
+  DoorWriteLn("\x1b[1;37m Sorry, Vaulteron is already being used by " + gSession.inUseHolderName + " on node " +
+              std::to_string(node) + ",");
+  DoorWriteLn("\x1b[1;37m and cannot be run by more than one person at the same time.  Please try");
+  DoorWriteLn("\x1b[1;37m again in a few minutes.");
+  DoorWriteLn("\x1b[0;31m" + Rule(78));
+  platform::EndProgram(0);
+}
+
+[[noreturn]] void RefuseNoAnsi() {
+  LocalClearScreen();
+  const std::string bullet(1, cp437::kBullet);
+  DoorWriteLn("\f\r" + Rule(3) + "[Vaulteron v" + kVersion + "]" + Rule(57));
+  DoorWriteLn(" " + bullet + " Sorry, Vaulteron requires ANSI capabilities to run");
+  DoorWriteLn(" " + bullet + " If you have ANSI enabled and are getting this message, please ask the SysOp to");
+  DoorWriteLn("   enable ANSI Correction in Vaulteron Setup");
+  DoorWriteLn(" " + bullet + " Returning to BBS...");
+  DoorWriteLn(Rule(78));
+  WriteLog("ANSI emulation not detected, returning user to BBS");
+  Pause();
+  platform::EndProgram(0);
+}
+
+[[noreturn]] void RefuseLockedOut(int days) {
+  DoorClearScreen();
+  DoorWriteLn("\x1b[0;31m" + Rule(28) +
+              "\x1b[1;31m[\x1b[1;37;41m Vaulteron Lockout \x1b[1;31;40m]\x1b[0;31m" + Rule(29));
+  DoorWriteLn("\x1b[1;37m   Due to a failed attempt at a robbery, you have been automatically locked");
+  DoorWriteLn("\x1b[1;37m   out of Vaulteron.  You have " + std::to_string(days) +
+              " days left before you can re-enter the bank.");
+  DoorWriteLn("\x1b[0;31m" + Rule(78));
+  Pause(2);
+  WriteLog("User locked out of Vaulteron: " + std::to_string(days) + " days remaining");
+  WriteLog("Returning user to BBS");
+  platform::EndProgram(0);
+}
+
+void StartDoorLibrary() {
+  LocalProgressLine("Initializing Communications...");
+  // The library greets the line; the local start-up screen stays as it was.
+  SaveScreen();
+  InitLinkhaven(gCall.bbsPath);
+  RestoreScreen();
+  gSession.checksSuspended = true;
+  CheckSession(true);
+}
+
+void GreetCaller() {
+  const std::string bullet(1, cp437::kBullet);
+  const platform::LocalTime now = platform::Now();
+  CallerLine("");
+  CallerLine("`B" + Rule(3) + "`P[`NVaulteron v" + kVersion + "`P]`B" + Rule(57));
+  CallerLine("`P " + bullet + " `N" + kEntryNotice);
+  CallerLine("`P " + bullet + " `NCompiled on 06/24/95 at 03:06pm");
+  CallerLine("`P " + bullet + " `NInitializing on " + ShortDateText(now) + " at " + TimeText(now));
+}
+
+[[noreturn]] void LeaveBank() {
+  const std::string bullet(1, cp437::kBullet);
+  DoorClearScreen();
+  DoorWriteLn(ExpandColourCodes("`B" + Rule(3) + "`P[`NVaulteron v" + kVersion + "`P]`B" + Rule(57)));
+  DoorWriteLn(ExpandColourCodes("`P " + bullet + " `NSaving bank information..."));
+  DoorWriteLn(ExpandColourCodes("`P " + bullet + " `NReturning to `B[`P" + gSession.bbsName + "`B]`N..."));
+  DoorWriteLn(ExpandColourCodes("`B" + Rule(78)));
+  Pause();
+  WriteLog("Returning user to BBS");
+  platform::EndProgram(0);
 }
 
 }  // namespace
@@ -79,18 +182,23 @@ void RunStartupCommon() {
 }
 
 void CallSetUp() {
+  // The robbery game's chances.
+  std::srand(static_cast<unsigned>(platform::Now().SecondsSinceMidnight() * 100.0));
   gSession.timeLimit = static_cast<double>(gCaller.minutesLeft) * 60.0;
 
   const std::string& name = gCaller.name;
   const std::size_t blank = name.find(' ');
   gSession.userFirstName = blank == std::string::npos ? std::string() : name.substr(0, blank);
   gSession.userLastName = blank == std::string::npos ? name : name.substr(blank + 1);
+  gSession.userFullName = name;
 
   gCall.newUser = false;
   gCall.quit = false;
   const std::int32_t pause = RealToLong(gConfig.pauseSeconds * 1000.0);
   gCall.pauseMs = pause < 0 ? 0 : pause;
   gAccount = BankAccount{};
+  gSession.inputForeground = gSession.colourN;
+  gSession.inputBackground = ColourCycle(gSession.colourB);
 
   SetSpeedClass(SpeedClassFor(gSession.baudRate, gConfig));
 }
@@ -103,9 +211,46 @@ void RunMaintenanceMode() {
 }
 
 void RunCall() {
-  // The caller's visit joins here with the drop file, the door library and the
-  // bank's screens; until then a call ends at once.
-  platform::EndProgram(0);
+  ReadDropFile();
+  StartDoorLibrary();
+  SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
+
+  gSession.statusText = "Vaulteron " + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+  if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
+
+  CallSetUp();
+  if (gConfig.ansiCorrection == 0 && !gSession.ansi) RefuseNoAnsi();
+  WriteLog("Vaulteron v" + kVersion + " Initialized");
+  GreetCaller();
+
+  LocalProgressLine("Initializing & Checking Userfile...");
+  SetMessageBaseDirectory(gCall.dataDirectory);
+  ResetMessageBase();
+  LoadAccount();
+  InstallSaveOnExit();
+  CallerLine("`P " + std::string(1, cp437::kBullet) + " `NLoading Vaulteron...");
+  CallerLine("`B" + Rule(78));
+
+  LocalProgressLine("Starting Vaulteron");
+  WriteBankState(gCall.recordIndex);
+  LocalRule();
+  Pause();
+  if (gAccount.robPenalty.lockoutDays > 0) RefuseLockedOut(gAccount.robPenalty.lockoutDays);
+
+  gSession.checksSuspended = false;
+  CheckSession(true);
+  DrawMainScreen();
+  if (gCall.newUser) {
+    NewUserDialogue();
+  } else {
+    PostPassbook(kItemUPD, 0, 0, 0, 0);
+  }
+  gCall.newUser = false;
+
+  DeliverMessages();
+  CollectLoanPayments();
+  MainMenu();
+  LeaveBank();
 }
 
 void RunDoor() {

@@ -1,0 +1,3 @@
+#pragma once
+// The standard pause: the configured pauseSeconds (gCall.pauseMs).
+void Pause(int times = 1);

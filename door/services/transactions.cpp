@@ -1,0 +1,206 @@
+#include "door/services/transactions.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/real_convert.h"
+#include "common/records/passbook_entry.h"
+#include "common/text.h"
+#include "door/bank/activity_log.h"
+#include "door/bank/bank_file.h"
+#include "door/bank/call_state.h"
+#include "door/bank/config.h"
+#include "door/bank/main_screen.h"
+#include "door/bank/passbook.h"
+#include "door/bbs/bbs_caller.h"
+#include "door/runtime/balance_column.h"
+#include "door/runtime/colour_text.h"
+#include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
+#include "door/runtime/door_session.h"
+#include "door/runtime/key_input.h"
+#include "door/runtime/line_input.h"
+#include "door/runtime/session_time.h"
+#include "door/runtime/work_area.h"
+
+namespace {
+
+std::int32_t Add(std::int32_t a, std::int64_t b) { return ClampToLong(std::int64_t{a} + b); }
+
+// Pays `amount` into a loan; the excess goes to the balance and counts as deposited today.
+void PayLoan(std::int32_t& loan, std::int32_t& banked, std::int32_t& depositedToday, std::int32_t amount) {
+  const LoanPaymentResult r = PayIntoLoan(loan, banked, depositedToday, amount);
+  loan = r.loan;
+  banked = r.banked;
+  depositedToday = r.depositedToday;
+}
+
+// Moves minutes out of the call (negative: into it) and updates the shown time.
+void TakeMinutesFromCall(std::int32_t minutes) {
+  gSession.timeLimit -= minutes * 60.0;
+  RefreshTimeLeft();
+}
+
+// Shows the amount question and reads the amount.  False when the caller
+// entered nothing; `typed` is the text as entered (for the log).
+bool AskAmount(const std::string& title, const std::string& prompt, std::int32_t maximum, std::string& typed,
+               std::int32_t& amount) {
+  ClearWorkArea();
+  ShowWorkTitle(title);
+  ShowWorkText(prompt + FormatThousands(maximum) + "`B] `|`|`P=`B> ");
+  SetBackground(ColourCycle(gSession.colourB));
+  DoorWrite(std::string(20, ' ') + "\x1b[20D");
+  typed.clear();
+  ReadNumberField(typed, LongToStr(maximum), "");
+  if (typed.empty()) return false;
+  amount = StrToLong(typed);
+  return true;
+}
+
+void BackToMenu() {
+  ShowBalanceColumn();
+  ClearWorkArea();
+  DrawLogo();
+  ShowSelectPrompt();
+}
+
+void EndAmountDialogue() {
+  SetBackground(0);
+  BackToMenu();
+}
+
+}  // namespace
+
+void DepositTime() {
+  const bool payment = gAccount.timeLoan != 0;
+  UpdateMinutesLeft();
+  const std::int32_t maximum =
+      DepositTimeMaximum(gCaller.minutesLeft, PerClassValue(gConfig.dailyTimeDepositLimit),
+                         gAccount.timeDepositedToday, gAccount.timeWithdrawnToday);
+  std::string typed;
+  std::int32_t a = 0;
+  if (AskAmount(payment ? "Time Loan Payment" : "Deposit Time",
+                "`NHow much time would you like to deposit? `B[`PMax=`H", maximum, typed, a)) {
+    TakeMinutesFromCall(a);
+    if (payment) {
+      gAccount.timeLoan = Add(gAccount.timeLoan, -std::int64_t{a});
+      // Journalled before the overpayment reaches the balance.
+      PostPassbook(kItemLNP, 0, 0, 0, a);
+      PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, 0);
+      WriteLog("Depositing/paying back loan with " + typed + " minutes");
+    } else {
+      gAccount.timeDepositedToday = Add(gAccount.timeDepositedToday, a);
+      gAccount.timeBanked = Add(gAccount.timeBanked, a);
+      PostPassbook(kItemDEP, 0, 0, 0, a);
+      WriteLog("Depositing " + typed + " minutes");
+    }
+  }
+  EndAmountDialogue();
+}
+
+void WithdrawTime() {
+  const WithdrawOffer offer =
+      WithdrawOfferFor(gAccount.timeBanked, PerClassValue(gConfig.dailyTimeWithdrawLimit),
+                       gAccount.timeWithdrawnToday, gAccount.timeDepositedToday,
+                       PerClassValue(gConfig.timeLoanLimit), gAccount.timeLoan);
+  std::string typed;
+  std::int32_t a = 0;
+  if (AskAmount(offer.loan ? "Time Loan" : "Withdraw Time",
+                offer.loan ? "`NHow much time would you like to loan? `B[`PMax=`H"
+                           : "`NHow much time would you like to withdraw? `B[`PMax=`H",
+                offer.maximum, typed, a)) {
+    TakeMinutesFromCall(-a);
+    if (offer.loan) {
+      gAccount.timeLoan = Add(gAccount.timeLoan, a);
+      WriteLog("Taking loan of " + typed + " minutes");
+    } else {
+      gAccount.timeWithdrawnToday = Add(gAccount.timeWithdrawnToday, a);
+      gAccount.timeBanked = Add(gAccount.timeBanked, -std::int64_t{a});
+      WriteLog("Withdrawing " + typed + " minutes");
+    }
+    PostPassbook(kItemWD, 0, 0, a, 0);
+  }
+  EndAmountDialogue();
+}
+
+void DepositKb() {
+  const bool payment = gAccount.kbLoan != 0;
+  const std::int32_t maximum = DepositKbMaximum(gCaller.kbLeft, PerClassValue(gConfig.dailyKbDepositLimit),
+                                                gAccount.kbDepositedToday, gAccount.kbWithdrawnToday);
+  std::string typed;
+  std::int32_t a = 0;
+  if (AskAmount(payment ? "KB Loan Payment" : "Deposit KB",
+                "`NHow many kilobytes would you like to deposit? `B[`PMax=`H", maximum, typed, a)) {
+    gCaller.kbLeft = Add(gCaller.kbLeft, -std::int64_t{a});
+    if (payment) {
+      PostPassbook(kItemLNP, 0, a, 0, 0);
+      PayLoan(gAccount.kbLoan, gAccount.kbBanked, gAccount.kbDepositedToday, a);
+      WriteLog("Depositing/paying back loan with " + typed + " KB");
+    } else {
+      gAccount.kbDepositedToday = Add(gAccount.kbDepositedToday, a);
+      gAccount.kbBanked = Add(gAccount.kbBanked, a);
+      PostPassbook(kItemDEP, 0, a, 0, 0);
+      WriteLog("Depositing " + typed + " KB");
+    }
+  }
+  EndAmountDialogue();
+}
+
+void WithdrawKb() {
+  const WithdrawOffer offer =
+      WithdrawOfferFor(gAccount.kbBanked, PerClassValue(gConfig.dailyKbWithdrawLimit), gAccount.kbWithdrawnToday,
+                       gAccount.kbDepositedToday, PerClassValue(gConfig.kbLoanLimit), gAccount.kbLoan);
+  std::string typed;
+  std::int32_t a = 0;
+  if (AskAmount(offer.loan ? "KB Loan" : "Withdraw KB",
+                offer.loan ? "`NHow many kilobytes would you like to loan? `B[`PMax=`H"
+                           : "`NHow many kilobytes would you like to withdraw? `B[`PMax=`H",
+                offer.maximum, typed, a)) {
+    gCaller.kbLeft = Add(gCaller.kbLeft, a);
+    if (offer.loan) {
+      PostPassbook(kItemWD, a, 0, 0, 0);
+      gAccount.kbLoan = Add(gAccount.kbLoan, a);
+      WriteLog("Taking loan of " + typed + " KB");
+    } else {
+      gAccount.kbWithdrawnToday = Add(gAccount.kbWithdrawnToday, a);
+      gAccount.kbBanked = Add(gAccount.kbBanked, -std::int64_t{a});
+      PostPassbook(kItemWD, a, 0, 0, 0);
+      WriteLog("Withdrawing " + typed + " KB");
+    }
+  }
+  EndAmountDialogue();
+}
+
+void QuickDepositQuit() {
+  // With fewer than five minutes left the time maximum is negative; nothing is
+  // taken then rather than a negative deposit booked.
+  std::int32_t mq = DepositTimeMaximum(gCaller.minutesLeft, PerClassValue(gConfig.dailyTimeDepositLimit),
+                                       gAccount.timeDepositedToday, gAccount.timeWithdrawnToday);
+  if (mq < 0) mq = 0;
+  const std::int32_t kq = DepositKbMaximum(gCaller.kbLeft, PerClassValue(gConfig.dailyKbDepositLimit),
+                                           gAccount.kbDepositedToday, gAccount.kbWithdrawnToday);
+  ClearWorkArea();
+  ShowWorkTitle("Quick Deposit/Quit");
+  ShowWorkText("`NQuickly deposit `B[`H" + FormatThousands(mq) + " `PMin`B]`N" + " & `B[`H" + FormatThousands(kq) +
+               " `PKB`B]`N and return to `B[`P" + gSession.bbsName + "`B] (`Py`B/`PN`B)`N?");
+  if (UpperCase(std::string(1, DoorReadKey())) == "Y") {
+    if (gAccount.timeLoan == 0) gAccount.timeDepositedToday = Add(gAccount.timeDepositedToday, mq);
+    if (gAccount.kbLoan == 0) gAccount.kbDepositedToday = Add(gAccount.kbDepositedToday, kq);
+    if (gAccount.timeLoan == 0) {
+      gAccount.timeBanked = Add(gAccount.timeBanked, mq);
+    } else {
+      PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, mq);
+    }
+    TakeMinutesFromCall(mq);
+    if (gAccount.kbLoan == 0) {
+      gAccount.kbBanked = Add(gAccount.kbBanked, kq);
+    } else {
+      PayLoan(gAccount.kbLoan, gAccount.kbBanked, gAccount.kbDepositedToday, kq);
+    }
+    PostPassbook(kItemDEP, 0, kq, 0, mq);
+    WriteLog("Quick Deposit: " + FormatThousands(mq) + " minutes & " + FormatThousands(kq) + " KB");
+    gCaller.kbLeft = Add(gCaller.kbLeft, -std::int64_t{kq});
+    gCall.quit = true;
+  }
+  BackToMenu();
+}
