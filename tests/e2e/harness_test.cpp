@@ -44,6 +44,12 @@ TEST(CallerScreenTest, ClearScreenAlsoHomesTheCursorEvenWhenSplitAcrossWrites) {
   EXPECT_EQ(s.CursorCol(), 4);
 }
 
+TEST(CallerScreenTest, FormFeedClearsAndHomesAsOnABbsTerminal) {
+  TermScreen s(ScreenInput::kCp437AnsiBbs);
+  s.Feed("one\r\ntwo\x0c\rthree");
+  EXPECT_EQ(s.Text().substr(0, 6), "three\n");
+}
+
 TEST(CallerScreenTest, ColoursComeOutAsPcColourNumbers) {
   TermScreen s(ScreenInput::kCp437AnsiBbs);
   s.Feed("a\x1b[1;31mb\x1b[0;34;47mc\x1b[0;1;33;44md");

@@ -140,6 +140,11 @@ void TermScreen::FeedAnsiBbs(std::string_view cp437) {
       ++i;
       continue;
     }
+    if (c == '\x0c') {  // a form feed clears the screen of a BBS terminal
+      out += "\x1b[2J\x1b[H";
+      ++i;
+      continue;
+    }
     if (c != '\x1b') {
       out += c;
       ++i;

@@ -1,8 +1,9 @@
 #pragma once
 // A terminal screen kept by libvterm, independent of the door's own ANSI
 // interpreter.  Two flavours:
-//  - the caller's ANSI-BBS terminal: bytes are CP437, ESC[2J clears AND homes,
-//    and ANSI music (ESC[M ... Ctrl-N) is taken off the stream as a tune;
+//  - the caller's ANSI-BBS terminal: bytes are CP437, ESC[2J and a form feed
+//    clear the screen AND home the cursor, and ANSI music (ESC[M ... Ctrl-N)
+//    is taken off the stream as a tune;
 //  - the local console: UTF-8 as ncurses writes it, xterm behaviour.
 // Rows and columns count from 1, as the door's screens do (row 1 is the top).
 #include <cstdint>
