@@ -18,8 +18,10 @@ using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 std::int32_t I32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
+  const std::uint32_t u = static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+                          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+                          (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return static_cast<std::int32_t>(u);
 }
 
 class InDirectory : public ::testing::Test {
