@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/caller_line_kinds.h"
+
 namespace platform {
 namespace {
 
@@ -11,9 +13,6 @@ CallerLineFactory& Factory() {
 }
 
 }  // namespace
-
-std::unique_ptr<CallerLine> OpenDeviceLine(const std::string& device, std::string* error);
-std::unique_ptr<CallerLine> OpenStdioLine(std::string* error);
 
 std::string CallerLineDevice(int comPort) {
   const char* port = std::getenv("VLTRN_PORT");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/terminal_display.h"
 
 namespace platform {
 namespace {
@@ -16,7 +17,13 @@ class HeadlessConsole final : public LocalConsole {
   bool KeyWaiting() override { return false; }
   int ReadKey() override { return 0; }
   void PlainLine(std::string_view text) override {
-    std::string line(text);
+    // CP437 as UTF-8, so that a log shows the glyphs.
+    std::string line;
+    for (char c : text) {
+      const auto byte = static_cast<std::uint8_t>(c);
+      if (byte < 128) line += c;
+      else line += Cp437ToUtf8(byte);
+    }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

@@ -1,18 +1,186 @@
+// The caller's line on a terminal device or on the standard streams.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 
-#include "platform/caller_line.h"
+#include "platform/caller_line_kinds.h"
 
 namespace platform {
+namespace {
+
+speed_t SpeedConstant(std::uint32_t baud) {
+  switch (baud) {
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+  }
+}
+
+// One descriptor to read from and one to write to (the same for a device).
+class FdLine final : public CallerLine {
+ public:
+  FdLine(int in, int out, bool ownsFds, bool modemLines) : in_(in), out_(out), owns_(ownsFds), modem_(modemLines) {
+    if (isatty(in_) == 1 && tcgetattr(in_, &saved_) == 0) {
+      haveSaved_ = true;
+      termios raw = saved_;
+      cfmakeraw(&raw);
+      raw.c_cflag |= CREAD | CLOCAL;  // carrier is read from DCD, not signalled
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(in_, TCSANOW, &raw);
+    }
+  }
+  ~FdLine() override { Release(); }
+
+  void SetSpeed(std::uint32_t baud) override {
+    const speed_t speed = SpeedConstant(baud);
+    termios t{};
+    if (speed == B0 || !haveSaved_ || tcgetattr(in_, &t) != 0) return;
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    tcsetattr(in_, TCSANOW, &t);
+  }
+
+  void Send(std::string_view bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size() && !lost_) {
+      const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{out_, POLLOUT, 0};
+        if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0) lost_ = true;
+      } else if (n < 0 && errno == EINTR) {
+        // A signal: the session check decides what follows.
+        return;
+      } else {
+        lost_ = true;  // EPIPE, EIO: the other side has gone
+      }
+    }
+  }
+
+  bool DataWaiting() override {
+    Fill();
+    return !buffer_.empty();
+  }
+
+  int Receive() override {
+    while (buffer_.empty() && !lost_) {
+      pollfd p{in_, POLLIN, 0};
+      if (poll(&p, 1, -1) < 0 && errno == EINTR) return -1;
+      Fill();
+    }
+    if (buffer_.empty()) return -1;
+    const unsigned char c = static_cast<unsigned char>(buffer_.front());
+    buffer_.pop_front();
+    return c;
+  }
+
+  bool CarrierDetect() override {
+    Fill();
+    if (lost_) return false;
+    if (modem_) {
+      int status = 0;
+      if (ioctl(in_, TIOCMGET, &status) == 0) return (status & TIOCM_CAR) != 0;
+    }
+    return true;
+  }
+
+  void SetDtr(bool raised) override {
+    int bits = TIOCM_DTR;
+    if (modem_) ioctl(in_, raised ? TIOCMBIS : TIOCMBIC, &bits);
+  }
+
+  void Drain() override {
+    if (!lost_ && isatty(out_) == 1) tcdrain(out_);
+  }
+
+  void Release() override {
+    if (released_) return;
+    released_ = true;
+    if (haveSaved_) tcsetattr(in_, TCSANOW, &saved_);
+    if (owns_) close(in_);
+  }
+
+  int WaitDescriptor() const override { return lost_ ? -1 : in_; }
+
+ private:
+  // Takes what has arrived without waiting; notes the end of input or a hang-up.
+  void Fill() {
+    if (lost_ || released_) return;
+    for (;;) {
+      pollfd p{in_, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return;
+      if ((p.revents & POLLIN) == 0) {
+        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost_ = true;
+        return;
+      }
+      char chunk[512];
+      const ssize_t n = read(in_, chunk, sizeof chunk);
+      if (n > 0) {
+        buffer_.insert(buffer_.end(), chunk, chunk + n);
+        if (static_cast<std::size_t>(n) < sizeof chunk) return;
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return;
+      } else {
+        lost_ = true;  // end of input, or EIO after the other side hung up
+        return;
+      }
+    }
+  }
+
+  int in_, out_;
+  bool owns_;
+  bool modem_;
+  bool lost_ = false;
+  bool released_ = false;
+  bool haveSaved_ = false;
+  termios saved_{};
+  std::deque<char> buffer_;
+};
+
+}  // namespace
 
 std::unique_ptr<CallerLine> OpenDeviceLine(const std::string& device, std::string* error) {
-  if (error) *error = "cannot open " + device;
-  return nullptr;
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = device + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (isatty(fd) != 1) {
+    if (error) *error = device + ": not a terminal device";
+    close(fd);
+    return nullptr;
+  }
+  // A serial port has modem lines; a pseudo-terminal has none (its carrier is
+  // the other side keeping it open).
+  int status = 0;
+  const bool modemLines = ioctl(fd, TIOCMGET, &status) == 0;
+  return std::make_unique<FdLine>(fd, fd, true, modemLines);
 }
 
 std::unique_ptr<CallerLine> OpenStdioLine(std::string* error) {
-  if (error) *error = "standard streams not supported yet";
-  return nullptr;
+  if (fcntl(STDIN_FILENO, F_GETFL) < 0 || fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+    if (error) *error = "standard input or output is closed";
+    return nullptr;
+  }
+  return std::make_unique<FdLine>(STDIN_FILENO, STDOUT_FILENO, false, false);
 }
 
 }  // namespace platform

@@ -1,0 +1,44 @@
+// The minutes and KB left in the balance column, kept current while the
+// caller waits at a prompt.  Apart from ShowBalanceColumn so that programs
+// without a bank account can use the key reader.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "common/text.h"
+#include "door/bbs/bbs_caller.h"
+#include "door/runtime/balance_column.h"
+#include "door/runtime/colour_text.h"
+#include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
+#include "door/runtime/door_session.h"
+#include "door/runtime/session_time.h"
+#include "platform/local_console.h"
+
+namespace {
+
+// Writes one value of the column at `row` and puts cursor and colour back.
+void RedrawColumnValue(int row, std::int32_t value) {
+  const platform::TextScreen& screen = platform::Console().Screen();
+  const int column = screen.WhereX(), line = screen.WhereY();
+  const int attr = screen.Attribute();
+  DoorGotoXY(27, row);
+  SetBackground(0);
+  DoorWrite(std::string(ForegroundSequence(gSession.colourN)) + PadLeft(FormatThousands(value), 9));
+  DoorGotoXY(column, line);
+  DoorWrite(ForegroundSequence(attr % 16));
+  DoorWrite(BackgroundSequence(attr / 16));
+}
+
+}  // namespace
+
+void RefreshTimeLeft() {
+  const double minutes = std::trunc(SecondsLeft() / 60.0);
+  if (minutes == static_cast<double>(gCaller.minutesLeft)) return;
+  UpdateMinutesLeft();
+  if (gSession.showTimeAndKb) RedrawColumnValue(8, gCaller.minutesLeft);
+}
+
+void RefreshKbLeft() {
+  if (gSession.showTimeAndKb) RedrawColumnValue(9, gCaller.kbLeft);
+}

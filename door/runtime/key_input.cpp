@@ -1,0 +1,153 @@
+#include "door/runtime/key_input.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "door/bbs/bbs_caller.h"
+#include "door/runtime/balance_column.h"
+#include "door/runtime/colour_text.h"
+#include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
+#include "door/runtime/door_session.h"
+#include "door/runtime/screen_region.h"
+#include "door/runtime/session.h"
+#include "door/runtime/session_line.h"
+#include "door/runtime/session_time.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
+#include "platform/program_end.h"
+
+namespace {
+
+constexpr double kGraceSeconds = 20;
+
+// Seconds on a count that goes on past midnight (the timers of one wait).
+double Elapsed(double since) { return platform::AbsoluteSeconds(platform::Now()) - since; }
+double Stamp() { return platform::AbsoluteSeconds(platform::Now()); }
+
+bool AnyKeyWaiting() { return RemoteKeyWaiting() || LocalKeyWaiting(); }
+
+// Sleeps until a key may have arrived, a signal came, or `seconds` passed.
+void WaitForKey(double seconds) {
+  std::vector<int> descriptors;
+  if (platform::CallerLine* line = SessionLine()) descriptors.push_back(line->WaitDescriptor());
+  descriptors.push_back(platform::Console().WaitDescriptor());
+  platform::CurrentClock().Wait(descriptors, std::max(seconds, 0.01));
+  EndSessionOnSignal();
+}
+
+// The inactivity warning in the work area.  Returns when a key came in the
+// grace period (the work area is repainted); ends the program otherwise.
+void InactivityWarning(double waitStart) {
+  const platform::TextScreen& screen = platform::Console().Screen();
+  const int column = screen.WhereX(), row = screen.WhereY();
+  const int attr = screen.Attribute();
+  SaveRegion(40, 6, 39, 6);
+  BlankRegion(40, 6, 39, 6);
+  DoorGotoXY(40, 6);
+  DoorWrite("\a\x1b[1;31mWARNING: Inactivity timeout in");
+  DoorGotoXY(40, 7);
+  DoorWrite("20 seconds, please press a key...");
+  for (;;) {
+    if (AnyKeyWaiting()) break;
+    const double rest = gSession.inactivityTimeout + kGraceSeconds - Elapsed(waitStart);
+    if (gSession.inactivityCheck && rest <= 0) {
+      DoorGotoXY(40, 6);
+      DoorWrite("\a\x1b[1;31mWARNING: User inactive, dis-  ");
+      DoorGotoXY(40, 7);
+      DoorWrite("connecting...                    ");
+      HangUp();
+      platform::EndProgram(0);
+    }
+    WaitForKey(std::min(rest, 1.0));
+  }
+  RedrawRegion(40, 6, 39, 6);
+  // Back to where the caller was typing, in the colour that was in use.
+  DoorGotoXY(column, row);
+  if (gSession.ansi) {
+    DoorWrite(ForegroundSequence(attr % 16));
+    DoorWrite(BackgroundSequence(attr / 16 % 8));
+  }
+}
+
+// A local extended key: the SysOp's commands.  The others come with a later
+// version of the console and are swallowed until then.
+void SysopCommand(int scanCode) {
+  switch (scanCode) {
+    case platform::scan::kF1:
+    case platform::scan::kF2:
+    case platform::scan::kF3:
+      gSession.statusBarMode = scanCode - platform::scan::kF1 + 1;
+      CheckSession(true);
+      break;
+    case platform::scan::kUp:
+      gSession.timeLimit += 300;
+      RefreshTimeLeft();
+      break;
+    case platform::scan::kDown:
+      gSession.timeLimit -= 300;
+      RefreshTimeLeft();
+      break;
+    case platform::scan::kRight:
+      gCaller.kbLeft += 100;
+      RefreshKbLeft();
+      break;
+    case platform::scan::kLeft:
+      gCaller.kbLeft -= 100;
+      RefreshKbLeft();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool RemoteKeyWaiting() {
+  CheckSession(false);
+  platform::CallerLine* line = SessionLine();
+  return line != nullptr && line->DataWaiting();
+}
+
+bool LocalKeyWaiting() {
+  CheckSession(false);
+  return platform::Console().KeyWaiting();
+}
+
+char DoorReadKey() {
+  for (;;) {
+    bool warned = false;
+    const double waitStart = Stamp();
+    double lastCheck = Stamp();
+    for (;;) {
+      ReleaseTimeSlice();
+      RefreshTimeLeft();
+      if (gSession.inactivityCheck && !warned && Elapsed(waitStart) >= gSession.inactivityTimeout) {
+        InactivityWarning(waitStart);
+        warned = true;
+      }
+      if (Elapsed(lastCheck) >= 1.0) {
+        CheckSession(false);
+        lastCheck = Stamp();
+      }
+      if (AnyKeyWaiting()) break;
+      // No longer than to the next once-a-second check or the warning.
+      double wait = 1.0 - Elapsed(lastCheck);
+      if (gSession.inactivityCheck && !warned)
+        wait = std::min(wait, gSession.inactivityTimeout - Elapsed(waitStart));
+      WaitForKey(wait);
+    }
+    platform::CallerLine* line = SessionLine();
+    if (line != nullptr && line->DataWaiting()) {
+      const int key = line->Receive();
+      gSession.lastKeyRemote = true;
+      gSession.lastKeyLocal = false;
+      return static_cast<char>(key);
+    }
+    gSession.lastKeyRemote = false;
+    gSession.lastKeyLocal = true;
+    const int key = platform::Console().ReadKey();
+    if (key != 0) return static_cast<char>(key);
+    SysopCommand(platform::Console().ReadKey());
+  }
+}
