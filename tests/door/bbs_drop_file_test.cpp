@@ -91,6 +91,23 @@ TEST_F(DropFileTest, RemoteAccessDoorMinutesCountAcrossMidnightAndStayInTheirFie
   EXPECT_EQ(I16At(ReadBytes(dir.File("EXITINFO.BBS")), 721), 32767);
 }
 
+TEST_F(DropFileTest, RemoteAccessKbTodayStaysInside32Bits) {
+  SelectBbsFamily(1);
+  Bytes b(2363, 0);
+  Put32(b, 717, 2147483000);
+  Put16(b, 1305, 1000);
+  WriteBytes(dir.File("EXITINFO.BBS"), b);
+  ReadDropFile();
+  gCaller.kbLeft = -2147483000;
+  WriteDropFile();
+  EXPECT_EQ(I32At(ReadBytes(dir.File("EXITINFO.BBS")), 717), 2147483647);
+  gCaller.kbLeft = 2147483647;
+  Put32(b, 717, -2147483000);
+  WriteBytes(dir.File("EXITINFO.BBS"), b);
+  WriteDropFile();
+  EXPECT_EQ(I32At(ReadBytes(dir.File("EXITINFO.BBS")), 717), -2147483647 - 1);
+}
+
 TEST_F(DropFileTest, SuperBbsStoresTheAllowanceDirectly) {
   SelectBbsFamily(2);
   Bytes b = Patterned(644, 5);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 
 #include "door/bank/call_state.h"
@@ -157,6 +158,19 @@ TEST_P(UserFileTest, IndexedRunFollowsChangesMadeByOtherNodes) {
   EXPECT_FALSE(BbsUserExists("Nobody"));
   EndUserFileRun();
   EXPECT_TRUE(BbsUserExists("new user"));
+}
+
+TEST_P(UserFileTest, IndexedRunSeesANameChangedInPlace) {
+  const Family& f = GetParam();
+  BeginUserFileRun();
+  EXPECT_FALSE(BbsUserExists("Zed"));
+  Bytes now = ReadBytes(dir.File(f.file));
+  PutText(now, f.header + f.name, "Zed");  // same size, a later change time
+  WriteBytes(dir.File(f.file), now);
+  const std::filesystem::path path = dir.File(f.file);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  EXPECT_TRUE(BbsUserExists("zed"));
+  EXPECT_FALSE(BbsUserExists("Jane Roe"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, UserFileTest, ::testing::ValuesIn(kFamilies),
