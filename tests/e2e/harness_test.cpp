@@ -44,6 +44,13 @@ TEST(CallerScreenTest, ClearScreenAlsoHomesTheCursorEvenWhenSplitAcrossWrites) {
   EXPECT_EQ(s.CursorCol(), 4);
 }
 
+TEST(CallerScreenTest, SavesAndRestoresTheCursorAsAnsiSysDoes) {
+  TermScreen s(ScreenInput::kCp437AnsiBbs);
+  s.Feed("\x1b[5;10H\x1b[sabc\x1b[1;1Hx\x1b[uY");
+  EXPECT_EQ(s.Row(1), "x");
+  EXPECT_EQ(s.Row(5), "         Ybc");
+}
+
 TEST(CallerScreenTest, FormFeedClearsAndHomesAsOnABbsTerminal) {
   TermScreen s(ScreenInput::kCp437AnsiBbs);
   s.Feed("one\r\ntwo\x0c\rthree");

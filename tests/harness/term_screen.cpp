@@ -177,6 +177,14 @@ void TermScreen::FeedAnsiBbs(std::string_view cp437) {
     const char final = data[j];
     if (final == 'M' && params.empty()) {
       inTune_ = true;
+    } else if (final == 's' && params.empty()) {
+      // ANSI.SYS save and restore of the cursor (libvterm reads CSI s as setting margins).
+      FeedTerminal(Cp437ToUtf8(out));
+      out.clear();
+      savedRow_ = CursorRow();
+      savedCol_ = CursorCol();
+    } else if (final == 'u' && params.empty()) {
+      out += "\x1b[" + std::to_string(savedRow_) + ";" + std::to_string(savedCol_) + "H";
     } else {
       out.append(data, i, j - i + 1);
       if (final == 'J' && params == "2") out += "\x1b[H";

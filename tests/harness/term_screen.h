@@ -2,8 +2,8 @@
 // A terminal screen kept by libvterm, independent of the door's own ANSI
 // interpreter.  Two flavours:
 //  - the caller's ANSI-BBS terminal: bytes are CP437, ESC[2J and a form feed
-//    clear the screen AND home the cursor, and ANSI music (ESC[M ... Ctrl-N)
-//    is taken off the stream as a tune;
+//    clear the screen AND home the cursor, ESC[s and ESC[u save and restore
+//    the cursor, and ANSI music (ESC[M ... Ctrl-N) is taken off the stream as a tune;
 //  - the local console: UTF-8 as ncurses writes it, xterm behaviour.
 // Rows and columns count from 1, as the door's screens do (row 1 is the top).
 #include <cstdint>
@@ -113,6 +113,8 @@ class TermScreen {
   std::string tune_;
   std::vector<std::string> tunes_;
   int bells_ = 0;
+  int savedRow_ = 1;  // ESC[s
+  int savedCol_ = 1;
   std::string received_;
 };
 
