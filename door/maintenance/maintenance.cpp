@@ -1,9 +1,8 @@
 #include "door/maintenance/maintenance.h"
 
-#include <cstdint>
-
 #include "common/message_base.h"
 #include "door/bank/call_state.h"
+#include "door/bbs/user_file.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/progress_output.h"
 
@@ -13,15 +12,17 @@ void RunMaintenanceWith(ProgressOutput& out) {
   RecoverMessageCompaction();
 
   out.Begin();
-  if (!MaintainBankRecords(out)) return;
-  if (!RemoveMarkedAccounts(out)) return;
+  // The user-file questions of this run go through one name index.
+  BeginUserFileRun();
+  const bool accountsDone = MaintainBankRecords(out);
+  EndUserFileRun();
+  if (!accountsDone || !RemoveMarkedAccounts(out)) return;
   MaintainInvestments(out);
   CompactMessageBase(out);
 
   out.Line("");
   out.Line("`P " + kBulletText + " `NMaintenance complete");
-  const std::int64_t pause = 3 * static_cast<std::int64_t>(gCall.pauseMs);
-  out.End(pause > INT32_MAX ? INT32_MAX : static_cast<int>(pause));
+  out.End();
 }
 
 void RunMaintenance() {

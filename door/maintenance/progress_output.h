@@ -17,8 +17,9 @@ class ProgressOutput {
   virtual void Line(std::string_view text) = 0;
   // The progress bar: position p of n records.
   virtual void Progress(std::uint64_t position, std::uint64_t count) = 0;
-  // After the last step: the closing pause, then the whole screen cleared.
-  virtual void End(int pauseMs) = 0;
+  // After the last step: three standard pauses for the SysOp to read the
+  // screen, then the whole screen cleared.  Nobody reads plain text live.
+  virtual void End() = 0;
 };
 
 // Plain text: colour codes and the bar left out, CP437 shown as UTF-8.

@@ -1,0 +1,436 @@
+// The nightly run end to end: the real door with -MAINT in a temporary
+// installation, no terminal (as from cron), standard output captured.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/le_bytes.h"
+#include "common/records/bank_account.h"
+#include "common/records/investment.h"
+#include "common/records/message_header.h"
+#include "common/records/passbook_entry.h"
+#include "common/seal.h"
+#include "harness/harness.h"
+
+namespace {
+
+using harness::Bytes;
+using harness::DoorFixture;
+
+struct RunResult {
+  harness::ExitStatus status;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunMaint(DoorFixture& fx, const std::vector<std::string>& args = {"-MAINT"}) {
+  harness::LaunchOptions o = fx.DoorLaunch(args);
+  o.console = harness::Console::kHeadless;
+  o.caller = harness::CallerLine::kNone;
+  harness::PtyProgram program(o);
+  RunResult r;
+  r.status = program.WaitForExit();
+  r.out = program.Stdout();
+  r.err = program.Stderr();
+  return r;
+}
+
+BankAccount Account(const std::string& name, std::int32_t timeBanked = 0) {
+  BankAccount a;
+  a.userName = name;
+  a.userLocation = "Testville";
+  a.timeBanked = timeBanked;
+  return a;
+}
+
+void WriteAccounts(DoorFixture& fx, std::vector<BankAccount> accounts) {
+  for (BankAccount& a : accounts) SealRecord(a);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), accounts);
+}
+
+std::vector<BankAccount> Accounts(const DoorFixture& fx) {
+  return harness::ReadRecords<BankAccount>(fx.DataFile("BANKINFO.DAT"));
+}
+
+std::vector<PassbookEntry> Passbook(const DoorFixture& fx) {
+  return harness::ReadRecords<PassbookEntry>(fx.DataFile("PASSBOOK.DAT"));
+}
+
+Investment TimeInvestment(const std::string& owner, std::int32_t minutes, std::int32_t term, std::int32_t daysLeft,
+                          double rate) {
+  Investment inv;
+  inv.ownerName = owner;
+  inv.minutesAmount = minutes;
+  inv.minutesTermDays = term;
+  inv.daysLeft = daysLeft;
+  inv.dailyRate = rate;
+  SealRecord(inv);
+  return inv;
+}
+
+bool AllSealed(const std::string& path, std::size_t size, std::size_t sealOffset) {
+  const auto bytes = harness::ReadFileBytes(path);
+  if (!bytes) return false;
+  for (std::size_t at = 0; at + size <= bytes->size(); at += size) {
+    const std::span<const std::uint8_t> rec(bytes->data() + at, size);
+    const std::size_t length = rec[sealOffset];
+    const std::string seal(reinterpret_cast<const char*>(rec.data()) + sealOffset + 1, length);
+    if (!SealVerifies(rec.first(sealOffset), seal)) return false;
+  }
+  return true;
+}
+
+class MaintenanceRun : public ::testing::Test {
+ protected:
+  MaintenanceRun() : fx(1) {
+    fx.config.pauseSeconds = 0;
+    harness::WriteConfig(fx.DoorDir(), fx.config);
+  }
+  void WriteConfig() { harness::WriteConfig(fx.DoorDir(), fx.config); }
+  DoorFixture fx;
+};
+
+TEST_F(MaintenanceRun, InsuredAccountAndDepartedUser) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"ALICE", 0, 0}, {"Carol", 0, 0}});
+  BankAccount alice = Account("  Alice ", 1000);
+  alice.insuranceDays = 3;
+  BankAccount carol = Account("Carol", 10);  // 2 % of 10 rounds to nothing
+  carol.userLocation = "";
+  WriteAccounts(fx, {alice, Account("Bob", 500), carol});
+
+  const RunResult r = RunMaint(fx);
+  ASSERT_TRUE(r.status.exited) << r.status.Describe();
+  EXPECT_EQ(r.status.code, 0) << r.err;
+
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[0].userName, "Alice");  // trimmed and kept so
+  EXPECT_EQ(accounts[0].timeBanked, 1015);
+  EXPECT_EQ(accounts[0].insuranceDays, 2);
+  EXPECT_EQ(accounts[1].userName, "Carol");
+  EXPECT_EQ(accounts[1].timeBanked, 10);
+  EXPECT_TRUE(AllSealed(fx.DataFile("BANKINFO.DAT"), BankAccount::kSize, BankAccount::kSealOffset));
+
+  const auto passbook = Passbook(fx);
+  ASSERT_EQ(passbook.size(), 2u);  // nothing for Carol, nothing for Bob
+  EXPECT_EQ(passbook[0].userName, "Alice");
+  EXPECT_EQ(passbook[0].entryType, kItemINT);
+  EXPECT_EQ(passbook[0].timeDeposited, 20);
+  EXPECT_EQ(passbook[0].timeBalance, 1020);
+  EXPECT_EQ(passbook[1].entryType, kItemINS);
+  EXPECT_EQ(passbook[1].timeWithdrawn, 5);
+  EXPECT_EQ(passbook[1].timeBalance, 1015);
+
+  EXPECT_NE(r.out.find(" ■ Performing bank record maintenance"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n    ■ Updated [Alice] - Balance is [1,015] mins & [0] KB\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n    ■ User [Bob] does not exist in userbase, removing\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Updated [Bob]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("■ Maintenance complete"), std::string::npos) << r.out;
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("$$VXUSR$$.TMP")));
+}
+
+TEST_F(MaintenanceRun, PlainTextWithoutTerminal) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  BankAccount alice = Account("Alice", 2000);
+  alice.timeLoan = 100;
+  WriteAccounts(fx, {alice});
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('`'), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("░"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("█"), std::string::npos) << r.out;
+  const std::string expected =
+      " ■ Performing bank record maintenance\n"
+      "    ■ Updated [Alice] - Balance is [2,040] mins & [0] KB\n"
+      "       ■ User has loan of [96] mins & [0] KB\n"
+      "\n"
+      " ■ Performing userfile maintenance\n"
+      " ■ No deleted user entries found\n"
+      "\n"
+      " ■ Performing investment maintenance\n"
+      " ■ No investments available\n"
+      " ■ Performing VXMsg messagebase maintenance\n"
+      " ■ No messages available\n"
+      "\n"
+      "\n"
+      " ■ Maintenance complete\n";
+  EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+}
+
+TEST_F(MaintenanceRun, TwoRunsApplyTwoDays) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  WriteAccounts(fx, {Account("Alice", 1000)});
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].timeBanked, 1040);
+  EXPECT_EQ(Passbook(fx).size(), 2u);
+}
+
+TEST_F(MaintenanceRun, DueInvestmentPaysTheLoanFirst) {
+  fx.config.collectLoansNightly = 0;
+  fx.config.timeLoanRate = 0;
+  WriteConfig();
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  BankAccount alice = Account("Alice");
+  alice.timeLoan = 50;
+  WriteAccounts(fx, {alice});
+
+  Investment broken = TimeInvestment("Alice", 100, 14, 1, 0.01);
+  broken.minutesAmount = 5000;  // changed after sealing
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01), broken,
+                                                                           TimeInvestment("Alice", 100, 14, 5, 0.01)});
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].timeLoan, 0);
+  EXPECT_EQ(accounts[0].timeBanked, 64);
+
+  const auto passbook = Passbook(fx);
+  ASSERT_EQ(passbook.size(), 1u);
+  EXPECT_EQ(passbook[0].entryType, kItemINV);
+  EXPECT_EQ(passbook[0].timeDeposited, 114);
+  EXPECT_EQ(passbook[0].timeBalance, 0);  // as before the return
+
+  const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
+  ASSERT_EQ(invest.size(), 1u);  // the due one and the broken one are gone
+  EXPECT_EQ(invest[0].daysLeft, 4);
+  EXPECT_TRUE(AllSealed(fx.DataFile("INVEST.DAT"), Investment::kSize, Investment::kSealOffset));
+
+  const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_EQ(headers.size(), 1u);  // none for the broken record
+  EXPECT_EQ(headers[0].toName, "Alice");
+  EXPECT_EQ(headers[0].fromName, "Vaulteron Invest Manager");
+  EXPECT_EQ(headers[0].subject, "Investment Return");
+  const std::string line = "`NInvestment has returned `B[`P114`B]`N mins!";
+  const auto text = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(headers[0].textOffset, 0);
+  EXPECT_EQ(headers[0].textLength, static_cast<std::int32_t>(line.size() + 1));
+  EXPECT_EQ(std::string(text->begin() + 1, text->end()), line);
+
+  EXPECT_NE(r.out.find("\n    ■ Investment of [Alice] returns today\n      ■ Depositing [114] mins into account\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n    ■ Investment of [Alice] returns [114] mins in [4] days\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n    ■ Performing investment file cleanup\n"), std::string::npos) << r.out;
+}
+
+TEST_F(MaintenanceRun, EmptiedInvestmentFileIsDeleted) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  WriteAccounts(fx, {Account("Alice")});
+  Investment kb;
+  kb.ownerName = "alice";
+  kb.kbAmount = 1000;
+  kb.kbTermDays = 2;
+  kb.daysLeft = 1;
+  kb.dailyRate = 0.10;
+  SealRecord(kb);
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{kb});
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("INVEST.DAT")));
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].kbBanked, 1210);  // matched without regard to case
+  EXPECT_NE(r.out.find("\n     ■ Depositing [1,210] KB in to account\n"), std::string::npos) << r.out;
+}
+
+// Headers with their texts; `deleted` marks the delivered ones.
+struct Message {
+  std::string text;
+  bool deleted;
+};
+
+void WriteMessageBase(const DoorFixture& fx, const std::vector<Message>& messages, const std::string& gap) {
+  Bytes text;
+  std::vector<MessageHeader> headers;
+  for (const Message& m : messages) {
+    text.insert(text.end(), gap.begin(), gap.end());  // bytes no header points to
+    MessageHeader h;
+    h.toName = "Alice";
+    h.fromName = "Bob";
+    h.subject = "Hi";
+    h.deleted = m.deleted ? 1 : 0;
+    h.textOffset = static_cast<std::int32_t>(text.size());
+    text.push_back(static_cast<std::uint8_t>(m.text.size()));
+    text.insert(text.end(), m.text.begin(), m.text.end());
+    h.textLength = static_cast<std::int32_t>(m.text.size() + 1);
+    headers.push_back(h);
+  }
+  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
+  harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), text);
+}
+
+TEST_F(MaintenanceRun, CompactionPacksTheRemainingTexts) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {});
+  WriteAccounts(fx, {});
+  WriteMessageBase(fx, {{"first", true}, {"second", false}, {"third", true}, {"fourth", false}}, "xyz");
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+
+  const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers[0].textOffset, 0);
+  EXPECT_EQ(headers[0].textLength, 7);
+  EXPECT_EQ(headers[1].textOffset, 7);
+  EXPECT_EQ(headers[1].textLength, 7);
+  const auto text = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::string(text->begin(), text->end()), "\x06second\x06" "fourth");
+  for (const char* work : {"$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
+    EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+}
+
+TEST_F(MaintenanceRun, DamagedHeaderKeepsOnlyTheTextThatExists) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {});
+  WriteAccounts(fx, {});
+  WriteMessageBase(fx, {{"one", false}, {"two", false}}, "");
+  auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  headers[0].textLength = 1000000;  // far past the end of the text file
+  headers[1].textOffset = -5;
+  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers[0].textOffset, 0);
+  EXPECT_EQ(headers[0].textLength, 8);
+  EXPECT_EQ(headers[1].textOffset, 8);
+  EXPECT_EQ(headers[1].textLength, 0);
+}
+
+TEST_F(MaintenanceRun, StoppedCompactionIsFinishedByTheNextRun) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {});
+  WriteAccounts(fx, {});
+  // The text file was already replaced; the header work file and the journal remain.
+  MessageHeader h;
+  h.toName = "Alice";
+  h.textOffset = 0;
+  h.textLength = 4;
+  harness::WriteRecords(fx.DataFile("$$VXHDR$$.TMP"), std::vector<MessageHeader>{h});
+  harness::WriteFileBytes(fx.DataFile("$$VXMSG$$.TMP"), {});
+  harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), {3, 'n', 'e', 'w'});
+  MessageHeader old = h;
+  old.textOffset = 50;
+  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), std::vector<MessageHeader>{old, old});
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers[0].textOffset, 0);
+  EXPECT_EQ(headers[0].textLength, 4);
+  const auto text = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->size(), 4u);
+}
+
+TEST_F(MaintenanceRun, MissingBankFileEndsTheRun) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {});
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n    ■ " + fx.DoorDir() + "BANKINFO.DAT not found!\n    ■ Aborting maintenance\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Maintenance complete"), std::string::npos) << r.out;
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("BANKINFO.DAT")));
+}
+
+TEST_F(MaintenanceRun, MissingUserFileIsFatal) {
+  WriteAccounts(fx, {Account("Alice", 1000)});
+  const auto before = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  const RunResult r = RunMaint(fx);
+  ASSERT_TRUE(r.status.exited) << r.status.Describe();
+  EXPECT_EQ(r.status.code, 1);
+  EXPECT_NE((r.out + r.err).find("Fatal error: Cannot access " + fx.BbsDir() + "USERS.BBS"), std::string::npos)
+      << r.out << r.err;
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
+}
+
+TEST_F(MaintenanceRun, HelpAndMissingPath) {
+  harness::LaunchOptions o = fx.DoorLaunch({"--help"});
+  o.console = harness::Console::kHeadless;
+  o.caller = harness::CallerLine::kNone;
+  {
+    harness::PtyProgram help(o);
+    EXPECT_EQ(help.WaitForExit().code, 0);
+    EXPECT_NE(help.Stdout().find("Usage: VLTRN -P<BBS path>"), std::string::npos) << help.Stdout();
+  }
+  o.args = {"-MAINT"};
+  harness::PtyProgram noPath(o);
+  EXPECT_EQ(noPath.WaitForExit().code, 0);
+  EXPECT_NE((noPath.Stdout() + noPath.Stderr()).find("Path to BBS must be specified on command line with -P parameter"),
+            std::string::npos)
+      << noPath.Stdout() << noPath.Stderr();
+}
+
+// ---- the BBS user file of each family ----
+
+struct FamilyLayout {
+  int family;
+  std::size_t header, recordSize, kbAt, minutesAt;
+  bool wideKb;
+};
+
+void PrintTo(const FamilyLayout& layout, std::ostream* os) { *os << "family " << layout.family; }
+
+class MaintenanceFamily : public ::testing::TestWithParam<FamilyLayout> {};
+
+TEST_P(MaintenanceFamily, FinesAndLoanCollectionReachTheUserFile) {
+  const FamilyLayout L = GetParam();
+  DoorFixture fx(L.family);
+  fx.config.pauseSeconds = 0;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  harness::WriteUserFile(fx.BbsDir(), L.family, {{"Someone Else", 7, 8}, {"CAROL", 100, 20}});
+  const std::string userFile = fx.BbsFile(harness::UserFileName(L.family));
+  const auto before = harness::ReadFileBytes(userFile);
+  ASSERT_TRUE(before);
+
+  BankAccount carol = Account("Carol");
+  carol.robPenalty.bbsTimeFineDays = 2;
+  carol.robPenalty.bbsKbFineDays = 1;
+  carol.robPenalty.bbsTimeFine = 30;
+  carol.robPenalty.bbsKbFine = 500;
+  carol.timeLoan = 100;  // 5 collected
+  carol.kbLoan = 1000;   // 50 collected
+  WriteAccounts(fx, {carol});
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+  const auto after = harness::ReadFileBytes(userFile);
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), before->size());
+
+  const std::size_t at = L.header + L.recordSize;  // the second record
+  const std::span<const std::uint8_t> b(*after);
+  EXPECT_EQ(L.wideKb ? GetI32(b, at + L.kbAt) : GetI16(b, at + L.kbAt), 650);
+  EXPECT_EQ(L.family == 3 ? GetU16(b, at + L.minutesAt) : GetI16(b, at + L.minutesAt), 55);
+  // Every other byte as it was.
+  Bytes expected = *before;
+  for (std::size_t i = 0; i < (L.wideKb ? 4u : 2u); ++i) expected[at + L.kbAt + i] = (*after)[at + L.kbAt + i];
+  for (std::size_t i = 0; i < 2; ++i) expected[at + L.minutesAt + i] = (*after)[at + L.minutesAt + i];
+  EXPECT_EQ(*after, expected);
+
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].robPenalty.bbsTimeFineDays, 1);
+  EXPECT_EQ(accounts[0].robPenalty.bbsKbFineDays, 0);
+  EXPECT_EQ(accounts[0].timeLoan, 96);
+  EXPECT_EQ(accounts[0].kbLoan, 969);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MaintenanceFamily,
+                         ::testing::Values(FamilyLayout{1, 0, 1016, 476, 480, true},
+                                           FamilyLayout{2, 0, 158, 144, 146, false},
+                                           FamilyLayout{3, 10, 500, 361, 359, true}),
+                         [](const ::testing::TestParamInfo<FamilyLayout>& p) { return "Family" + std::to_string(p.param.family); });
+
+}  // namespace
