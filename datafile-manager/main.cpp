@@ -1,6 +1,53 @@
-// VXDFM: the SysOp's datafile manager.
+// VXDFM: the SysOp's full-screen editor of the bank's data files, run in the
+// bank's data directory.
 #include <cstdio>
-int main() {
-  std::fputs("VXDFM: not ready yet\n", stderr);
-  return 0;
+#include <cstring>
+
+#include "common/message_base.h"
+#include "common/records/bank_state.h"
+#include "datafile-manager/data_files.h"
+#include "datafile-manager/main_menu.h"
+#include "platform/local_console.h"
+#include "platform/program_end.h"
+#include "platform/record_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: VXDFM [--help]\n"
+    "Vaulteron Datafile Manager: edits the bank's data files (BANKINFO.DAT, INVEST.DAT,\n"
+    "CHEQUES.DAT) and views its messages (VXMSGHDR.DAT, VXMSGTXT.DAT).  Start it in the\n"
+    "bank's data directory; it takes no other switches.\n";
+
+// The bank must have run once: VLTRN.DAT holds its state record.
+bool BankHasRun() {
+  platform::RecordFile state;
+  if (!state.Open(dfm::DataFilePath(dfm::kStateFile), BankState::kSize)) return false;
+  std::vector<std::uint8_t> record(BankState::kSize);
+  return state.Read(0, record);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  if (!BankHasRun()) {
+    std::puts("Sorry, Vaulteron must be run at least once before Vaulteron DataFile Manager");
+    std::puts("can operate.");
+    return 0;
+  }
+  platform::LocalConsole& console = platform::Console();
+  if (console.Headless()) {
+    std::fputs("VXDFM: needs a terminal for its full-screen display.\n", stderr);
+    return 1;
+  }
+  SetMessageBaseDirectory("");
+  ResetMessageBase();
+  dfm::RunMainMenu();
+  platform::EndProgram(0);
 }

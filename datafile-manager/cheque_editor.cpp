@@ -1,0 +1,76 @@
+// The cheque editor: the undelivered cheques of CHEQUES.DAT.
+#include "common/records/cheque.h"
+#include "common/text.h"
+#include "datafile-manager/data_files.h"
+#include "datafile-manager/editors.h"
+#include "datafile-manager/field_editors.h"
+#include "datafile-manager/help_texts.h"
+#include "datafile-manager/list_lines.h"
+#include "datafile-manager/record_form.h"
+
+namespace dfm {
+namespace {
+
+constexpr int kFrameColumn = 13 + 55 + 1;
+constexpr int kValues = 28, kCurrencyColumn = 54;
+
+std::string CurrencyName(int currency) { return currency == 0 ? "Kilobytes" : "Minutes  "; }
+
+FieldExit EditText(std::string& text, std::size_t maxLength) {
+  TextFieldResult r = EditTextField(text, maxLength);
+  text = std::move(r.text);  // the record's field cuts it to its size
+  return r.exit;
+}
+
+void ChequeForm(Cheque& c) {
+  DrawFormBox(55, 5);
+  DrawFormLabels({"Sender     :", "Recipient  :", "Amount     :              Currency   :", "Memo       :",
+                  "Date       :"},
+                 53);
+  auto draw = [&c] {
+    PutValue(kValues, 11, c.sender, 30, kFrameColumn);
+    PutValue(kValues, 12, c.recipient, 30, kFrameColumn);
+    PutValue(kValues, 13, FormatThousands(c.amount), 11, kFrameColumn);
+    PutValue(kCurrencyColumn, 13, CurrencyName(c.currency), 9, kFrameColumn);
+    PutValue(kValues, 14, c.memo, 40, kFrameColumn);
+    PutValue(kValues, 15, c.date, 20, kFrameColumn);
+  };
+  const std::vector<FormField> fields = {
+      {kValues, 11, 25, [&c] { return EditText(c.sender, 30); }},
+      {kValues, 12, 25, [&c] { return EditText(c.recipient, 30); }},
+      {kValues, 13, 11,
+       [&c] {
+         // An emptied amount stores 0, not -1: no cheque of the door is negative.
+         const NumberFieldResult r = EditNumberField(c.amount, 999999999);
+         c.amount = r.value < 0 ? 0 : r.value;
+         return r.exit;
+       }},
+      {kValues, 14, 25, [&c] { return EditText(c.memo, 40); }},
+      {kValues, 15, 25, [&c] { return EditText(c.date, 17); }},
+      {kCurrencyColumn, 13, 9,
+       [&c] {
+         const ChoiceResult r = EditChoice(c.currency != 0 ? 1 : 0, CurrencyName, [](int currency, char key) {
+           if (key == ' ') return currency != 0 ? 0 : 1;
+           if (key == 'M') return 0;
+           if (key == 'K') return 1;
+           return currency;
+         });
+         c.currency = static_cast<std::uint8_t>(r.choice);
+         return r.exit;
+       }},
+  };
+  RunFormFields(fields, draw);
+}
+
+}  // namespace
+
+void ChequeEditor() {
+  ListSpec spec = RecordListSpec<Cheque>(
+      kChequeFile, " Sender                  Recipient                Amount          Date        ",
+      ListHelpText("Edit", 7, "Cheque Editor"), " No cheques available.", ChequeListLine, &Cheque::sender);
+  spec.enter = [](ListBrowser& b) { EditRecordInForm<Cheque>(b, ChequeForm); };
+  spec.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  ListBrowser(std::move(spec)).Run();
+}
+
+}  // namespace dfm

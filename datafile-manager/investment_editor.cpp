@@ -1,0 +1,87 @@
+// The investment editor: the pending investments of INVEST.DAT.
+#include <cmath>
+
+#include "common/records/investment.h"
+#include "common/text.h"
+#include "datafile-manager/data_files.h"
+#include "datafile-manager/editors.h"
+#include "datafile-manager/field_editors.h"
+#include "datafile-manager/help_texts.h"
+#include "datafile-manager/list_lines.h"
+#include "datafile-manager/projection.h"
+#include "datafile-manager/record_form.h"
+
+namespace dfm {
+namespace {
+
+constexpr int kFrameColumn = 13 + 54 + 1;
+constexpr int kLeftValues = 28, kRightValues = 54;
+
+// An emptied amount, term or day count stores 0, as in the user editor: -1
+// would read as a negative investment to the door and the nightly run.
+FieldExit EditCount(std::int32_t& value, std::int32_t maximum) {
+  const NumberFieldResult r = EditNumberField(value, maximum);
+  value = r.value < 0 ? 0 : r.value;
+  return r.exit;
+}
+
+std::int32_t WholePercent(double percent) { return static_cast<std::int32_t>(std::lround(percent)); }
+
+void InvestmentForm(Investment& inv) {
+  // The form shows and edits the rate in percent; the record keeps its
+  // fraction unless the rate field was edited.
+  double percent = inv.dailyRate * 100.0;
+  bool rateEdited = false;
+  DrawFormBox(54, 4);
+  DrawFormLabels({PadRight("Name       :", 50), "Int. Rate  :    %         Returns    : ",
+                  "Time Amount:              KB Amount  :            ",
+                  "Investd For:      Days    Days Left  :      Days  "},
+                 0);
+  auto draw = [&] {
+    PutValue(kLeftValues, 11, inv.ownerName, 25, kFrameColumn);
+    PutValue(kLeftValues, 12, LongToStr(WholePercent(percent)), 3, kFrameColumn);
+    PutText(54, 12, "(", kAttrFrame);
+    PutValue(55, 12, PadLeft(FormatThousands(ProjectedReturn(inv, percent)), 11), 11, kFrameColumn);
+    PutText(66, 12, ")", kAttrFrame);
+    PutValue(kLeftValues, 13, FormatThousands(inv.minutesAmount), 11, kFrameColumn);
+    PutValue(kLeftValues, 14, FormatThousands(inv.minutesTermDays), 3, kFrameColumn);
+    PutValue(kRightValues, 13, FormatThousands(inv.kbAmount), 11, kFrameColumn);
+    PutValue(kRightValues, 14, FormatThousands(inv.daysLeft), 3, kFrameColumn);
+  };
+  const std::vector<FormField> fields = {
+      {kLeftValues, 11, 25,
+       [&] {
+         TextFieldResult r = EditTextField(inv.ownerName, 25);
+         inv.ownerName = std::move(r.text);
+         return r.exit;
+       }},
+      {kLeftValues, 12, 3,
+       [&] {
+         std::int32_t whole = WholePercent(percent);
+         const FieldExit exit = EditCount(whole, 100);
+         percent = whole;
+         rateEdited = true;
+         return exit;
+       }},
+      {kLeftValues, 13, 11, [&] { return EditCount(inv.minutesAmount, 999999999); }},
+      {kLeftValues, 14, 3, [&] { return EditCount(inv.minutesTermDays, 999); }},
+      {kRightValues, 13, 11, [&] { return EditCount(inv.kbAmount, 999999999); }},
+      {kRightValues, 14, 3, [&] { return EditCount(inv.daysLeft, 999); }},
+  };
+  RunFormFields(fields, draw);
+  if (rateEdited) inv.dailyRate = percent / 100.0;
+}
+
+}  // namespace
+
+void InvestmentEditor() {
+  ListSpec spec = RecordListSpec<Investment>(
+      kInvestFile, " User Name               Amount                   Days Left      Interest Rate",
+      ListHelpText("Edit", 3, "Investment Editor"), " No investments available.", InvestmentListLine,
+      &Investment::ownerName);
+  spec.enter = [](ListBrowser& b) { EditRecordInForm<Investment>(b, InvestmentForm); };
+  spec.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  ListBrowser(std::move(spec)).Run();
+}
+
+}  // namespace dfm

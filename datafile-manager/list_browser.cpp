@@ -1,0 +1,210 @@
+#include "datafile-manager/list_browser.h"
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "datafile-manager/data_files.h"
+#include "datafile-manager/delete_record.h"
+#include "datafile-manager/field_editors.h"
+#include "datafile-manager/keys.h"
+#include "datafile-manager/screen_kit.h"
+
+namespace dfm {
+namespace {
+
+constexpr int kFirstListRow = 4;
+constexpr std::size_t kSearchLength = 30;
+
+}  // namespace
+
+std::string& SearchText() {
+  static std::string text;
+  return text;
+}
+
+void DrawListScreen(const ListSpec& spec) {
+  platform::TextScreen& s = Screen();
+  s.SetWindow(1, 1, 80, 25);
+  s.SetAttribute(kAttrNormal);
+  s.ClearWindow();
+  PutText(1, 1, spec.header, kAttrBright);
+  PutRepeat(1, 2, 79, cp437::kHLine, kAttrFrame);
+  PutRepeat(1, 24, 79, cp437::kHLine, kAttrFrame);
+  WriteKeyHelp(spec.help);
+}
+
+void ShowBottomMessage(const std::string& text) {
+  platform::TextScreen& s = Screen();
+  s.SetWindow(1, 1, 80, 25);
+  s.SetAttribute(kAttrSelected);
+  PutRepeat(1, 25, 80, ' ', kAttrSelected);
+  PutText(1, 25, text, kAttrSelected);
+  PlaceCursor(1 + static_cast<int>(text.size()), 25);
+  ReadKey();
+}
+
+ListBrowser::ListBrowser(ListSpec spec) : spec_(std::move(spec)) {}
+
+void ListBrowser::SetListWindow() {
+  Screen().SetWindow(1, kFirstListRow, 80, 23);
+  Screen().SetAttribute(kAttrNormal);
+}
+
+std::vector<std::uint8_t>& ListBrowser::CurrentRecord() { return page_[nav_.Cursor() - nav_.Above() - 1]; }
+
+void ListBrowser::ReopenFile() {
+  file_.Close();
+  if (!file_.Open(path_, spec_.recordSize)) file_.Create(path_, spec_.recordSize);
+}
+
+void ListBrowser::SaveCurrentRecord() {
+  file_.Write(nav_.Cursor() - 1, CurrentRecord());
+  ReopenFile();
+}
+
+void ListBrowser::LoadPage() {
+  page_.clear();
+  const std::uint64_t count = nav_.Count();
+  for (std::uint64_t i = nav_.Above(); i < count && page_.size() < kListPageLines; ++i) {
+    std::vector<std::uint8_t> record(spec_.recordSize);
+    if (!file_.Read(i, record)) break;
+    page_.push_back(std::move(record));
+  }
+}
+
+void ListBrowser::DrawLine(std::uint64_t recordNumber, std::uint8_t attr) {
+  if (recordNumber <= nav_.Above()) return;
+  const std::uint64_t index = recordNumber - nav_.Above() - 1;
+  if (index >= page_.size()) return;
+  const int row = kFirstListRow + static_cast<int>(index);
+  PutText(1, row, " " + spec_.line(page_[index]), attr);
+}
+
+void ListBrowser::DrawPage() {
+  SetListWindow();
+  Screen().ClearWindow();
+  for (std::uint64_t i = 0; i < page_.size(); ++i) DrawLine(nav_.Above() + i + 1, kAttrNormal);
+}
+
+void ListBrowser::Scroll(std::int64_t lines) {
+  if (lines == 0) return;
+  LoadPage();
+  if (lines != 1 && lines != -1) {
+    DrawPage();
+    return;
+  }
+  SetListWindow();
+  PlaceCursor(1, kFirstListRow);
+  if (lines < 0) {
+    Screen().InsertLine();
+    // The line pushed out of the page would stay below it in the window.
+    PutRepeat(1, kFirstListRow + static_cast<int>(kListPageLines), 80, ' ', kAttrNormal);
+    DrawLine(nav_.Above() + 1, kAttrNormal);
+  } else {
+    Screen().DeleteLine();
+    DrawLine(nav_.Above() + kListPageLines, kAttrNormal);
+  }
+}
+
+bool ListBrowser::CurrentMatches() {
+  const std::string field = UpperCase(spec_.searchField(CurrentRecord()));
+  return field.find(UpperCase(SearchText())) != std::string::npos;
+}
+
+void ListBrowser::Search() {
+  platform::TextScreen& s = Screen();
+  s.SetWindow(1, 25, 80, 25);
+  s.SetAttribute(kAttrSelected);
+  PutRepeat(1, 25, 80, ' ', kAttrSelected);
+  const std::string prompt = "Enter search string: ";
+  PutText(1, 25, prompt, kAttrSelected);
+  PlaceCursor(1 + static_cast<int>(prompt.size()), 25);
+  SearchText() = ReadSearchText(SearchText(), kSearchLength);
+  PutRepeat(1, 25, 80, ' ', kAttrNormal);
+  WriteKeyHelp(spec_.help);
+  SetListWindow();
+  nav_.StartSearch();
+}
+
+void ListBrowser::DeleteCurrentRecord() {
+  file_.Close();
+  DeleteRecordAt(path_, spec_.recordSize, nav_.Cursor());
+  ReopenFile();
+  nav_.SetCount(file_.RecordCount());
+  if (nav_.Count() == 0) {
+    // The last record is gone: the list has nothing left to show.
+    page_.clear();
+    DrawPage();
+    ShowBottomMessage(spec_.emptyMessage);
+    leave_ = true;
+    return;
+  }
+  nav_.Settle();
+  LoadPage();
+  DrawPage();
+}
+
+bool ListBrowser::HandleKey(const Key& key) {
+  if (IsLetter(key, 'F')) {
+    Search();
+  } else if (key.Is(kEnter)) {
+    if (spec_.enter) spec_.enter(*this);
+  } else if (key.Is(kEsc)) {
+    return false;
+  } else if (key.IsExtended()) {
+    switch (key.scan) {
+      case kScanHome: nav_.Home(); break;
+      case kScanEnd: nav_.End(); break;
+      case kScanUp: nav_.Up(); break;
+      case kScanDown: nav_.Down(); break;
+      case kScanPgUp: nav_.PageUp(); break;
+      case kScanPgDn: nav_.PageDown(); break;
+      case kScanDel:
+        if (spec_.del) spec_.del(*this);
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+void ListBrowser::Run() {
+  DrawListScreen(spec_);
+  path_ = DataFilePath(spec_.fileName);
+  if (!file_.Open(path_, spec_.recordSize) || file_.RecordCount() == 0) {
+    file_.Close();
+    ShowBottomMessage(spec_.emptyMessage);
+    return;
+  }
+  if (spec_.check) {
+    const std::string problem = spec_.check(file_);
+    if (!problem.empty()) {
+      file_.Close();
+      ShowBottomMessage(problem);
+      return;
+    }
+  }
+  nav_ = ListNavigation(file_.RecordCount());
+  nav_.Settle();
+  LoadPage();
+  DrawPage();
+  leave_ = false;
+  while (!leave_) {
+    DrawLine(nav_.Cursor(), kAttrSelected);
+    Key key;
+    const bool moving = nav_.Moving();
+    if (!moving) {
+      PlaceCursor(1, kFirstListRow + static_cast<int>(nav_.Cursor() - nav_.Above() - 1));
+      HideTheCursor();
+      key = ReadKey();
+      ShowTheCursor();
+    }
+    DrawLine(nav_.Cursor(), kAttrNormal);
+    if (!moving && !HandleKey(key)) leave_ = true;
+    if (leave_) break;
+    if (nav_.Moving()) nav_.Step(nav_.Searching() && CurrentMatches());
+    Scroll(nav_.Settle());
+  }
+  file_.Close();
+}
+
+}  // namespace dfm

@@ -1,0 +1,99 @@
+#pragma once
+// The list browser every editor runs on: one page of up to 19 records of a
+// data file, reloaded from the file as the list scrolls, with moves, a
+// search over one text field, and the editor's actions for Enter and Del.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/record_layout.h"
+#include "datafile-manager/keys.h"
+#include "datafile-manager/list_navigation.h"
+#include "platform/record_file.h"
+
+namespace dfm {
+
+class ListBrowser;
+
+struct ListSpec {
+  std::string fileName;
+  std::size_t recordSize = 0;
+  std::string header;
+  std::string help;
+  std::string emptyMessage;
+  std::function<std::string(std::span<const std::uint8_t>)> line;         // 78 characters
+  std::function<std::string(std::span<const std::uint8_t>)> searchField;  // the first column
+  std::function<void(ListBrowser&)> enter;
+  std::function<void(ListBrowser&)> del;
+  // Runs over the opened file before the list is shown; a text it returns is
+  // shown on the bottom line instead and the editor ends.
+  std::function<std::string(platform::RecordFile&)> check;
+};
+
+// The search text: one for the whole run, offered again in every editor.
+std::string& SearchText();
+
+// The list screen's rows: the header, the rules, the help line.
+void DrawListScreen(const ListSpec& spec);
+// A message on row 25 in attribute 31, then a key.
+void ShowBottomMessage(const std::string& text);
+
+class ListBrowser {
+ public:
+  explicit ListBrowser(ListSpec spec);
+  // Draws the list screen and browses until Esc.
+  void Run();
+
+  // For the actions: the current record's page copy, its number (from 1) and the open file.
+  std::vector<std::uint8_t>& CurrentRecord();
+  std::uint64_t Cursor() const { return nav_.Cursor(); }
+  platform::RecordFile& File() { return file_; }
+  // Writes the current record's page copy to its place, then closes and reopens the file.
+  void SaveCurrentRecord();
+  void ReopenFile();
+  // Removes the current record from the file and shows the list again.
+  void DeleteCurrentRecord();
+  // The list window (rows 4..23), as the list uses it.
+  static void SetListWindow();
+
+ private:
+  void LoadPage();
+  void DrawLine(std::uint64_t recordNumber, std::uint8_t attr);
+  void DrawPage();
+  void Scroll(std::int64_t lines);
+  bool CurrentMatches();
+  void Search();
+  bool HandleKey(const Key& key);  // false: leave
+
+  ListSpec spec_;
+  std::string path_;
+  platform::RecordFile file_;
+  ListNavigation nav_{0};
+  std::vector<std::vector<std::uint8_t>> page_;
+  bool leave_ = false;
+};
+
+}  // namespace dfm
+
+namespace dfm {
+
+// The list of a file of R records: its lines and its search field come from
+// the decoded records; Enter and Del are the editor's to set.
+template <class R>
+ListSpec RecordListSpec(const char* fileName, std::string header, std::string help, std::string emptyMessage,
+                        std::string (*line)(const R&), std::string R::*searchField) {
+  ListSpec spec;
+  spec.fileName = fileName;
+  spec.recordSize = R::kSize;
+  spec.header = std::move(header);
+  spec.help = std::move(help);
+  spec.emptyMessage = std::move(emptyMessage);
+  spec.line = [line](std::span<const std::uint8_t> r) { return line(DecodeRecord<R>(r)); };
+  spec.searchField = [searchField](std::span<const std::uint8_t> r) { return DecodeRecord<R>(r).*searchField; };
+  return spec;
+}
+
+}  // namespace dfm

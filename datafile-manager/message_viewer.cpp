@@ -1,0 +1,84 @@
+// The message viewer: the bank's messages, read in full and marked deleted or not.
+#include <cerrno>
+
+#include "common/message_base.h"
+#include "common/records/message_header.h"
+#include "datafile-manager/data_files.h"
+#include "datafile-manager/editors.h"
+#include "datafile-manager/help_texts.h"
+#include "datafile-manager/list_lines.h"
+#include "datafile-manager/message_text_writer.h"
+#include "datafile-manager/record_form.h"
+#include "platform/program_end.h"
+
+namespace dfm {
+namespace {
+
+void DrawTitle(const MessageHeader& h) {
+  PutRepeat(1, 1, 80, ' ', kAttrBright);
+  int column = 1;
+  auto piece = [&column](const std::string& text, std::uint8_t attr) {
+    PutText(column, 1, text, attr);
+    column += static_cast<int>(text.size());
+  };
+  piece(" [", 1);
+  piece(h.fromName, 15);
+  piece(" -> ", 9);
+  piece(h.toName, 15);
+  piece("]", 1);
+  piece(": ", 9);
+  piece(h.subject, 15);
+}
+
+void ShowMessage(ListBrowser& b) {
+  platform::TextScreen& s = Screen();
+  s.SetAttribute(kAttrNormal);
+  const ScreenCopy listScreen;
+  ListBrowser::SetListWindow();
+  s.ClearWindow();
+  s.SetWindow(1, 1, 80, 24);
+  const MessageHeader header = DecodeRecord<MessageHeader>(b.CurrentRecord());
+  DrawTitle(header);
+
+  b.File().Close();
+  s.SetWindow(1, 4, 80, 22);
+  s.SetAttribute(kAttrNormal);
+  s.GotoXY(1, 1);
+  const int error = OpenMessage(static_cast<std::int32_t>(b.Cursor()));
+  if (error != 0) platform::RunTimeError("VXMSGTXT.DAT", error);
+  s.Write(' ');
+  MessageTextWriter writer(s, [] { ReadKey(); });
+  while (!EndOfMessage()) writer.WriteLine(ReadMessageLine());
+  ReadKey();
+  CloseMessage();
+  b.ReopenFile();
+
+  listScreen.Restore();
+  ListBrowser::SetListWindow();
+  b.SaveCurrentRecord();
+}
+
+// Reads the header again from the file, so that the mark switched is the one stored.
+void SwitchDeletedMark(ListBrowser& b) {
+  std::vector<std::uint8_t>& page = b.CurrentRecord();
+  if (!b.File().Read(b.Cursor() - 1, page)) return;
+  MessageHeader header = DecodeRecord<MessageHeader>(page);
+  header.deleted = header.deleted == 0 ? 1 : 0;
+  const RecordBytes<MessageHeader> bytes = EncodeRecord(header);
+  page.assign(bytes.begin(), bytes.end());
+  b.File().Write(b.Cursor() - 1, page);
+}
+
+}  // namespace
+
+void MessageViewer() {
+  ListSpec spec = RecordListSpec<MessageHeader>(
+      kMessageHeaderFile, " Sender                   Recipient                Subject                 Del ",
+      ListHelpText("View", 6, "Message Viewer"), " No messages available.", MessageListLine,
+      &MessageHeader::fromName);
+  spec.enter = ShowMessage;
+  spec.del = SwitchDeletedMark;
+  ListBrowser(std::move(spec)).Run();
+}
+
+}  // namespace dfm

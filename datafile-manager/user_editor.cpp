@@ -1,0 +1,142 @@
+// The user editor: the accounts of BANKINFO.DAT.
+#include <array>
+
+#include "common/records/bank_account.h"
+#include "common/text.h"
+#include "datafile-manager/correction.h"
+#include "datafile-manager/data_files.h"
+#include "datafile-manager/editors.h"
+#include "datafile-manager/field_editors.h"
+#include "datafile-manager/help_texts.h"
+#include "datafile-manager/list_lines.h"
+#include "datafile-manager/record_form.h"
+
+namespace dfm {
+namespace {
+
+constexpr std::int32_t kMaxAmount = 999999999;
+constexpr std::size_t kNameLength = 25;
+constexpr int kFrameColumn = 13 + 53 + 1;
+constexpr int kLeftValues = 28, kRightValues = 54;
+
+std::string PenaltyStatus(const RobPenalty& p, std::size_t blanksWhenNone) {
+  return p.InForce() ? "Being Enforced (Space to remove)" : "Does Not Exist" + std::string(blanksWhenNone, ' ');
+}
+
+void DrawUserValues(const BankAccount& a) {
+  PutValue(kLeftValues, 11, a.userName, kNameLength, kFrameColumn);
+  PutValue(kLeftValues, 12, a.userLocation, kNameLength, kFrameColumn);
+  const std::array<std::pair<int, std::int32_t>, 4> left = {
+      {{13, a.timeBanked}, {14, a.timeLoan}, {15, a.timeWithdrawnToday}, {16, a.timeDepositedToday}}};
+  const std::array<std::pair<int, std::int32_t>, 4> right = {
+      {{13, a.kbBanked}, {14, a.kbLoan}, {15, a.kbWithdrawnToday}, {16, a.kbDepositedToday}}};
+  for (const auto& [row, value] : left) PutValue(kLeftValues, row, FormatThousands(value), 13, kFrameColumn);
+  for (const auto& [row, value] : right) PutValue(kRightValues, row, FormatThousands(value), 13, kFrameColumn);
+  PutValue(kLeftValues, 17, FormatThousands(a.insuranceDays), 3, kFrameColumn);
+  PutValue(kRightValues, 17, a.robbingEnabled != 0 ? "Yes" : "No ", 3, kFrameColumn);
+  PutValue(kLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 0, kFrameColumn);
+}
+
+FieldExit EditName(std::string& text) {
+  TextFieldResult r = EditTextField(text, kNameLength);
+  text = std::move(r.text);
+  return r.exit;
+}
+
+// An emptied field stores 0.
+FieldExit EditAmount(std::int32_t& value, std::int32_t maximum) {
+  const NumberFieldResult r = EditNumberField(value, maximum);
+  value = r.value < 0 ? 0 : r.value;
+  return r.exit;
+}
+
+FieldExit EditRobbing(std::uint8_t& flag) {
+  const ChoiceResult r = EditChoice(
+      flag != 0 ? 1 : 0, [](int c) { return std::string(c != 0 ? "Yes" : "No "); },
+      [](int c, char key) {
+        if (key == ' ') return c != 0 ? 0 : 1;
+        if (key == 'Y') return 1;
+        if (key == 'N') return 0;
+        return c;
+      });
+  flag = static_cast<std::uint8_t>(r.choice);
+  return r.exit;
+}
+
+// The penalty can only be removed here, never set.
+FieldExit EditPenalty(RobPenalty& penalty) {
+  HideTheCursor();
+  FieldExit exit = FieldExit::Esc;
+  for (bool done = false; !done;) {
+    PutText(kLeftValues, 18, PenaltyStatus(penalty, 18), kAttrSelected);
+    const Key key = ReadKey();
+    if (key.Is(' ')) {
+      penalty = RobPenalty{};
+    } else if (key.Is(kEnter) || key.IsScan(kScanDown)) {
+      exit = FieldExit::Down;
+      done = true;
+    } else if (key.IsScan(kScanUp)) {
+      exit = FieldExit::Up;
+      done = true;
+    } else if (key.Is(kEsc)) {
+      done = true;
+    }
+  }
+  ShowTheCursor();
+  return exit;
+}
+
+void UserForm(BankAccount& a) {
+  const BankAccount before = a;
+  DrawFormBox(53, 8);
+  DrawFormLabels({"Name       :", "Location   :", "Time Banked:              KB Banked  :",
+                  "Time Loan  :              KB Loan    :", "Time Wdrn  :              KB Wdrn    :",
+                  "Time Dep'd :              KB Dep'd   :", "Insurance  :     Days     Robbing    :",
+                  "Rob Penalty:"},
+                 50);
+  auto amount = [](std::int32_t& field, std::int32_t maximum) {
+    return [&field, maximum] { return EditAmount(field, maximum); };
+  };
+  const std::vector<FormField> fields = {
+      {kLeftValues, 11, 25, [&a] { return EditName(a.userName); }},
+      {kLeftValues, 12, 25, [&a] { return EditName(a.userLocation); }},
+      {kLeftValues, 13, 13, amount(a.timeBanked, kMaxAmount)},
+      {kLeftValues, 14, 13, amount(a.timeLoan, kMaxAmount)},
+      {kLeftValues, 15, 13, amount(a.timeWithdrawnToday, kMaxAmount)},
+      {kLeftValues, 16, 13, amount(a.timeDepositedToday, kMaxAmount)},
+      {kLeftValues, 17, 3, amount(a.insuranceDays, 255)},
+      {kRightValues, 13, 13, amount(a.kbBanked, kMaxAmount)},
+      {kRightValues, 14, 13, amount(a.kbLoan, kMaxAmount)},
+      {kRightValues, 15, 13, amount(a.kbWithdrawnToday, kMaxAmount)},
+      {kRightValues, 16, 13, amount(a.kbDepositedToday, kMaxAmount)},
+      {kRightValues, 17, 3, [&a] { return EditRobbing(a.robbingEnabled); }},
+      {kLeftValues, 18, 0, [&a] { return EditPenalty(a.robPenalty); }},
+  };
+  RunFormFields(fields, [&a] { DrawUserValues(a); });
+  // Journalled before the record is saved, so the entries carry the balances before the change.
+  for (const Correction& c : BalanceCorrections(before, a)) PostCorrection(a.userName, c);
+}
+
+// Every account must carry a valid seal before any can be edited.
+std::string CheckSeals(platform::RecordFile& file) {
+  RecordBytes<BankAccount> bytes{};
+  for (std::uint64_t i = 0; i < file.RecordCount(); ++i) {
+    if (!file.Read(i, bytes) || !RecordSealVerifies<BankAccount>(bytes))
+      return " Error in userfile, run Vaulteron to correct.";
+  }
+  return {};
+}
+
+}  // namespace
+
+void UserEditor() {
+  ListSpec spec = RecordListSpec<BankAccount>(
+      kBankFile, " User Name               User Location            Time        KB           Rob",
+      ListHelpText("Edit", 9, "User Editor"), " No users available.", UserListLine, &BankAccount::userName);
+  spec.enter = [](ListBrowser& b) { EditRecordInForm<BankAccount>(b, UserForm); };
+  spec.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  spec.check = CheckSeals;
+  ListBrowser(std::move(spec)).Run();
+}
+
+}  // namespace dfm

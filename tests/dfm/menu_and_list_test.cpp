@@ -1,0 +1,164 @@
+// The main menu and the list browser on the cell model, keys from a script.
+#include "datafile-manager/editors.h"
+#include "datafile-manager/keys.h"
+#include "datafile-manager/list_browser.h"
+#include "datafile-manager/main_menu.h"
+#include "dfm/dfm_fixture.h"
+
+namespace dfm::testing {
+namespace {
+
+using MenuTest = ManagerScreenTest;
+
+int SelectedItem(const platform::TextScreen::State& s) {
+  int selected = 0;
+  for (int row = 11; row <= 14; ++row) {
+    if (AttrOf(s, 30, row) == 31) selected = row - 10;
+    else EXPECT_EQ(AttrOf(s, 30, row), 15);
+  }
+  return selected;
+}
+
+TEST_F(MenuTest, MainScreenAndMovesWithoutWrap) {
+  Keys().Extended(kScanUp);
+  Keys().Extended(kScanDown);
+  Keys().Extended(kScanDown, 4);
+  Keys().Extended(kScanUp);
+  Keys().Type("\x1b");
+  RunMainMenu();
+  ASSERT_EQ(Shots().size(), 8u);
+  const auto& s = Shots()[0];
+  EXPECT_EQ(RowOf(s, 1).substr(0, 50), " Vaulteron Datafile Manager                       ");
+  EXPECT_EQ(AttrOf(s, 2, 1), 15);
+  EXPECT_EQ(RowOf(s, 2), std::string(79, '\xC4') + " ");
+  EXPECT_EQ(AttrOf(s, 79, 2), 1);
+  EXPECT_EQ(RowOf(s, 3).substr(0, 28), std::string(28, '\xB0'));
+  EXPECT_EQ(AttrOf(s, 1, 3), 7);
+  EXPECT_EQ(RowOf(s, 24).substr(0, 79), std::string(79, '\xC4'));
+  EXPECT_EQ(RowOf(s, 25), " Up/Down Move" + std::string(49, ' ') + "Vaulteron v2.00a  ");
+  EXPECT_EQ(AttrOf(s, 1, 25), 31);
+  EXPECT_EQ(AttrOf(s, 2, 25), 23);  // U of Up
+  EXPECT_EQ(AttrOf(s, 4, 25), 31);  // the slash
+  EXPECT_EQ(AttrOf(s, 5, 25), 23);  // D of Down
+  EXPECT_EQ(RowOf(s, 10).substr(28, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
+  EXPECT_EQ(RowOf(s, 15).substr(28, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(AttrOf(s, 29, 10), 1);
+  EXPECT_EQ(RowOf(s, 11).substr(28, 22), "\xB3 User Editor        \xB3");
+  EXPECT_EQ(RowOf(s, 14).substr(29, 20), " Message Viewer     ");
+  const int expected[] = {1, 1, 2, 3, 4, 4, 4, 3};
+  for (std::size_t i = 0; i < Shots().size(); ++i) EXPECT_EQ(SelectedItem(Shots()[i]), expected[i]) << i;
+}
+
+TEST_F(MenuTest, AnEditorWithoutItsFileShowsTheEmptyMessageAndTheMenuComesBack) {
+  Keys().Extended(kScanDown);
+  Keys().Type("\r");  // Investment Editor: no INVEST.DAT
+  Keys().Type("x");   // the key after the message
+  Keys().Type("\x1b");
+  RunMainMenu();
+  ASSERT_EQ(Shots().size(), 4u);
+  EXPECT_EQ(RowOf(Shots()[2], 25).substr(0, 27), " No investments available. ");
+  EXPECT_EQ(AttrOf(Shots()[2], 1, 25), 31);
+  EXPECT_EQ(AttrOf(Shots()[2], 70, 25), 31);
+  EXPECT_EQ(RowOf(Shots()[2], 1).substr(0, 10), " User Name");
+  EXPECT_EQ(RowOf(Shots()[3], 1), RowOf(Shots()[0], 1));
+  EXPECT_EQ(RowOf(Shots()[3], 25), RowOf(Shots()[0], 25));
+  EXPECT_EQ(SelectedItem(Shots()[3]), 2);
+}
+
+using ListTest = ManagerScreenTest;
+
+// The record number whose line is drawn as the current one, from the screen.
+std::string CurrentLine(const platform::TextScreen::State& s) {
+  std::string found;
+  for (int row = 4; row <= 22; ++row)
+    if (AttrOf(s, 2, row) == 31) found = RowOf(s, row).substr(1, 7);
+  return found;
+}
+
+TEST_F(ListTest, FiveRecordsUpOnTheFirstDownOnTheLast) {
+  WriteFileOf("BANKINFO.DAT", NumberedAccounts(5));
+  Keys().Extended(kScanUp);
+  Keys().Extended(kScanDown, 6);
+  Keys().Type("\x1b");
+  UserEditor();
+  ASSERT_EQ(Shots().size(), 8u);
+  const auto& s = Shots()[0];
+  const std::string header = " User Name               User Location            Time        KB           Rob";
+  EXPECT_EQ(RowOf(s, 1), header + std::string(80 - header.size(), ' '));
+  EXPECT_EQ(AttrOf(s, 2, 1), 15);
+  const std::string help = RowOf(s, 25);
+  EXPECT_EQ(help.substr(0, 14), " \x11\xC4\xD9 Edit  Del");
+  EXPECT_EQ(help.substr(help.size() - 13), "User Editor  ");
+  EXPECT_EQ(RowOf(s, 4), " USER 01                 Town                              10           0   No  ");
+  for (int row = 5; row <= 8; ++row) EXPECT_EQ(RowOf(s, row).substr(1, 5), "USER ");
+  EXPECT_EQ(RowOf(s, 9), std::string(80, ' '));
+  EXPECT_EQ(AttrOf(s, 2, 4), 31);
+  EXPECT_EQ(AttrOf(s, 79, 4), 31);
+  EXPECT_EQ(AttrOf(s, 2, 5), 7);
+  EXPECT_EQ(CurrentLine(Shots()[1]), "USER 01");
+  EXPECT_EQ(CurrentLine(Shots()[4]), "USER 04");
+  EXPECT_EQ(CurrentLine(Shots()[5]), "USER 05");
+  EXPECT_EQ(CurrentLine(Shots()[6]), "USER 05");
+  EXPECT_EQ(CurrentLine(Shots()[7]), "USER 05");
+}
+
+TEST_F(ListTest, PageMovesScrollTheListAndStopAtTheEnds) {
+  WriteFileOf("BANKINFO.DAT", NumberedAccounts(30));
+  Keys().Extended(kScanPgDn);
+  Keys().Extended(kScanPgDn);
+  Keys().Extended(kScanPgUp);
+  Keys().Extended(kScanHome);
+  Keys().Extended(kScanEnd);
+  Keys().Type("\x1b");
+  UserEditor();
+  ASSERT_EQ(Shots().size(), 6u);
+  EXPECT_EQ(CurrentLine(Shots()[1]), "USER 20");
+  EXPECT_EQ(RowOf(Shots()[1], 4).substr(1, 7), "USER 02");
+  EXPECT_EQ(RowOf(Shots()[1], 23), std::string(80, ' '));
+  EXPECT_EQ(CurrentLine(Shots()[2]), "USER 30");  // PgDn near the end stops on the last
+  EXPECT_EQ(RowOf(Shots()[2], 4).substr(1, 7), "USER 12");
+  EXPECT_EQ(RowOf(Shots()[2], 22).substr(1, 7), "USER 30");
+  EXPECT_EQ(CurrentLine(Shots()[3]), "USER 11");
+  EXPECT_EQ(RowOf(Shots()[3], 4).substr(1, 7), "USER 11");
+  EXPECT_EQ(RowOf(Shots()[3], 22).substr(1, 7), "USER 29");
+  EXPECT_EQ(RowOf(Shots()[3], 23), std::string(80, ' '));
+  EXPECT_EQ(CurrentLine(Shots()[4]), "USER 01");
+  EXPECT_EQ(RowOf(Shots()[4], 22).substr(1, 7), "USER 19");
+  EXPECT_EQ(CurrentLine(Shots()[5]), "USER 30");
+}
+
+TEST_F(ListTest, SearchIgnoresLetterCaseStaysOnAFindAndEndsOnTheLastRecord) {
+  std::vector<BankAccount> accounts = NumberedAccounts(6);
+  accounts[3].userName = "JOHN SMITHERS";
+  accounts[3].userLocation = "Zedland";
+  WriteFileOf("BANKINFO.DAT", Sealed(accounts));
+  SearchText().clear();
+  Keys().Type("fsmi\r");
+  Keys().Type("F\r");            // the same text again
+  Keys().Type("f\x19zed\r");     // only the name is searched, not the location
+  Keys().Type("\x1b");
+  UserEditor();
+  // Shots: list, prompt + 3 letters, found, prompt, found, prompt, Ctrl-Y + 3 letters, end.
+  ASSERT_EQ(Shots().size(), 14u);
+  EXPECT_EQ(RowOf(Shots()[1], 25).substr(0, 22), "Enter search string:  ");
+  EXPECT_EQ(AttrOf(Shots()[1], 1, 25), 31);
+  EXPECT_EQ(RowOf(Shots()[4], 25).substr(0, 25), "Enter search string: smi ");
+  EXPECT_EQ(RowOf(Shots()[5], 4).substr(1, 7), "USER 01");
+  EXPECT_EQ(RowOf(Shots()[5], 25).substr(0, 5), " \x11\xC4\xD9 ");
+  EXPECT_EQ(CurrentLine(Shots()[5]), "JOHN SM");
+  EXPECT_EQ(RowOf(Shots()[6], 25).substr(0, 25), "Enter search string: smi ");
+  EXPECT_EQ(CurrentLine(Shots()[7]), "JOHN SM");
+  EXPECT_EQ(CurrentLine(Shots()[13]), "USER 06");
+  EXPECT_EQ(SearchText(), "zed");
+}
+
+TEST_F(ListTest, TheSearchTextIsOfferedAgainInTheNextEditor) {
+  WriteFileOf("BANKINFO.DAT", NumberedAccounts(2));
+  SearchText() = "needle";
+  Keys().Type("f\r\x1b");
+  UserEditor();
+  EXPECT_EQ(RowOf(Shots()[1], 25).substr(0, 28), "Enter search string: needle ");
+}
+
+}  // namespace
+}  // namespace dfm::testing
