@@ -65,12 +65,12 @@ void ChequeForm(Cheque& c) {
 }  // namespace
 
 void ChequeEditor() {
-  ListSpec spec = RecordListSpec<Cheque>(
+  ListSetup setup = RecordListSetup<Cheque>(
       kChequeFile, " Sender                  Recipient                Amount          Date        ",
       ListHelpText("Edit", 7, "Cheque Editor"), " No cheques available.", ChequeListLine, &Cheque::sender);
-  spec.enter = [](ListBrowser& b) { EditRecordInForm<Cheque>(b, ChequeForm); };
-  spec.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
-  ListBrowser(std::move(spec)).Run();
+  setup.enter = [](ListBrowser& b) { EditRecordInForm<Cheque>(b, ChequeForm); };
+  setup.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  ListBrowser(std::move(setup)).Run();
 }
 
 }  // namespace dfm

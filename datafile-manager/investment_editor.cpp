@@ -75,13 +75,13 @@ void InvestmentForm(Investment& inv) {
 }  // namespace
 
 void InvestmentEditor() {
-  ListSpec spec = RecordListSpec<Investment>(
+  ListSetup setup = RecordListSetup<Investment>(
       kInvestFile, " User Name               Amount                   Days Left      Interest Rate",
       ListHelpText("Edit", 3, "Investment Editor"), " No investments available.", InvestmentListLine,
       &Investment::ownerName);
-  spec.enter = [](ListBrowser& b) { EditRecordInForm<Investment>(b, InvestmentForm); };
-  spec.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
-  ListBrowser(std::move(spec)).Run();
+  setup.enter = [](ListBrowser& b) { EditRecordInForm<Investment>(b, InvestmentForm); };
+  setup.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  ListBrowser(std::move(setup)).Run();
 }
 
 }  // namespace dfm

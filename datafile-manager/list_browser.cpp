@@ -21,15 +21,15 @@ std::string& SearchText() {
   return text;
 }
 
-void DrawListScreen(const ListSpec& spec) {
+void DrawListScreen(const ListSetup& setup) {
   platform::TextScreen& s = Screen();
   s.SetWindow(1, 1, 80, 25);
   s.SetAttribute(kAttrNormal);
   s.ClearWindow();
-  PutText(1, 1, spec.header, kAttrBright);
+  PutText(1, 1, setup.header, kAttrBright);
   PutRepeat(1, 2, 79, cp437::kHLine, kAttrFrame);
   PutRepeat(1, 24, 79, cp437::kHLine, kAttrFrame);
-  WriteKeyHelp(spec.help);
+  WriteKeyHelp(setup.help);
 }
 
 void ShowBottomMessage(const std::string& text) {
@@ -42,7 +42,7 @@ void ShowBottomMessage(const std::string& text) {
   ReadKey();
 }
 
-ListBrowser::ListBrowser(ListSpec spec) : spec_(std::move(spec)) {}
+ListBrowser::ListBrowser(ListSetup setup) : setup_(std::move(setup)) {}
 
 void ListBrowser::SetListWindow() {
   Screen().SetWindow(1, kFirstListRow, 80, 23);
@@ -53,7 +53,7 @@ std::vector<std::uint8_t>& ListBrowser::CurrentRecord() { return page_[nav_.Curs
 
 void ListBrowser::ReopenFile() {
   file_.Close();
-  if (!file_.Open(path_, spec_.recordSize)) file_.Create(path_, spec_.recordSize);
+  if (!file_.Open(path_, setup_.recordSize)) file_.Create(path_, setup_.recordSize);
 }
 
 void ListBrowser::SaveCurrentRecord() {
@@ -65,7 +65,7 @@ void ListBrowser::LoadPage() {
   page_.clear();
   const std::uint64_t count = nav_.Count();
   for (std::uint64_t i = nav_.Above(); i < count && page_.size() < kListPageLines; ++i) {
-    std::vector<std::uint8_t> record(spec_.recordSize);
+    std::vector<std::uint8_t> record(setup_.recordSize);
     if (!file_.Read(i, record)) break;
     page_.push_back(std::move(record));
   }
@@ -76,7 +76,7 @@ void ListBrowser::DrawLine(std::uint64_t recordNumber, std::uint8_t attr) {
   const std::uint64_t index = recordNumber - nav_.Above() - 1;
   if (index >= page_.size()) return;
   const int row = kFirstListRow + static_cast<int>(index);
-  PutText(1, row, " " + spec_.line(page_[index]), attr);
+  PutText(1, row, " " + setup_.line(page_[index]), attr);
 }
 
 void ListBrowser::DrawPage() {
@@ -106,7 +106,7 @@ void ListBrowser::Scroll(std::int64_t lines) {
 }
 
 bool ListBrowser::CurrentMatches() {
-  const std::string field = UpperCase(spec_.searchField(CurrentRecord()));
+  const std::string field = UpperCase(setup_.searchField(CurrentRecord()));
   return field.find(UpperCase(SearchText())) != std::string::npos;
 }
 
@@ -120,21 +120,21 @@ void ListBrowser::Search() {
   PlaceCursor(1 + static_cast<int>(prompt.size()), 25);
   SearchText() = ReadSearchText(SearchText(), kSearchLength);
   PutRepeat(1, 25, 80, ' ', kAttrNormal);
-  WriteKeyHelp(spec_.help);
+  WriteKeyHelp(setup_.help);
   SetListWindow();
   nav_.StartSearch();
 }
 
 void ListBrowser::DeleteCurrentRecord() {
   file_.Close();
-  DeleteRecordAt(path_, spec_.recordSize, nav_.Cursor());
+  DeleteRecordAt(path_, setup_.recordSize, nav_.Cursor());
   ReopenFile();
   nav_.SetCount(file_.RecordCount());
   if (nav_.Count() == 0) {
     // The last record is gone: the list has nothing left to show.
     page_.clear();
     DrawPage();
-    ShowBottomMessage(spec_.emptyMessage);
+    ShowBottomMessage(setup_.emptyMessage);
     leave_ = true;
     return;
   }
@@ -147,7 +147,7 @@ bool ListBrowser::HandleKey(const Key& key) {
   if (IsLetter(key, 'F')) {
     Search();
   } else if (key.Is(kEnter)) {
-    if (spec_.enter) spec_.enter(*this);
+    if (setup_.enter) setup_.enter(*this);
   } else if (key.Is(kEsc)) {
     return false;
   } else if (key.IsExtended()) {
@@ -159,7 +159,7 @@ bool ListBrowser::HandleKey(const Key& key) {
       case kScanPgUp: nav_.PageUp(); break;
       case kScanPgDn: nav_.PageDown(); break;
       case kScanDel:
-        if (spec_.del) spec_.del(*this);
+        if (setup_.del) setup_.del(*this);
         break;
       default: break;
     }
@@ -168,15 +168,15 @@ bool ListBrowser::HandleKey(const Key& key) {
 }
 
 void ListBrowser::Run() {
-  DrawListScreen(spec_);
-  path_ = DataFilePath(spec_.fileName);
-  if (!file_.Open(path_, spec_.recordSize) || file_.RecordCount() == 0) {
+  DrawListScreen(setup_);
+  path_ = DataFilePath(setup_.fileName);
+  if (!file_.Open(path_, setup_.recordSize) || file_.RecordCount() == 0) {
     file_.Close();
-    ShowBottomMessage(spec_.emptyMessage);
+    ShowBottomMessage(setup_.emptyMessage);
     return;
   }
-  if (spec_.check) {
-    const std::string problem = spec_.check(file_);
+  if (setup_.check) {
+    const std::string problem = setup_.check(file_);
     if (!problem.empty()) {
       file_.Close();
       ShowBottomMessage(problem);

@@ -18,7 +18,7 @@ namespace dfm {
 
 class ListBrowser;
 
-struct ListSpec {
+struct ListSetup {
   std::string fileName;
   std::size_t recordSize = 0;
   std::string header;
@@ -37,13 +37,13 @@ struct ListSpec {
 std::string& SearchText();
 
 // The list screen's rows: the header, the rules, the help line.
-void DrawListScreen(const ListSpec& spec);
+void DrawListScreen(const ListSetup& setup);
 // A message on row 25 in attribute 31, then a key.
 void ShowBottomMessage(const std::string& text);
 
 class ListBrowser {
  public:
-  explicit ListBrowser(ListSpec spec);
+  explicit ListBrowser(ListSetup setup);
   // Draws the list screen and browses until Esc.
   void Run();
 
@@ -68,7 +68,7 @@ class ListBrowser {
   void Search();
   bool HandleKey(const Key& key);  // false: leave
 
-  ListSpec spec_;
+  ListSetup setup_;
   std::string path_;
   platform::RecordFile file_;
   ListNavigation nav_{0};
@@ -83,17 +83,17 @@ namespace dfm {
 // The list of a file of R records: its lines and its search field come from
 // the decoded records; Enter and Del are the editor's to set.
 template <class R>
-ListSpec RecordListSpec(const char* fileName, std::string header, std::string help, std::string emptyMessage,
+ListSetup RecordListSetup(const char* fileName, std::string header, std::string help, std::string emptyMessage,
                         std::string (*line)(const R&), std::string R::*searchField) {
-  ListSpec spec;
-  spec.fileName = fileName;
-  spec.recordSize = R::kSize;
-  spec.header = std::move(header);
-  spec.help = std::move(help);
-  spec.emptyMessage = std::move(emptyMessage);
-  spec.line = [line](std::span<const std::uint8_t> r) { return line(DecodeRecord<R>(r)); };
-  spec.searchField = [searchField](std::span<const std::uint8_t> r) { return DecodeRecord<R>(r).*searchField; };
-  return spec;
+  ListSetup setup;
+  setup.fileName = fileName;
+  setup.recordSize = R::kSize;
+  setup.header = std::move(header);
+  setup.help = std::move(help);
+  setup.emptyMessage = std::move(emptyMessage);
+  setup.line = [line](std::span<const std::uint8_t> r) { return line(DecodeRecord<R>(r)); };
+  setup.searchField = [searchField](std::span<const std::uint8_t> r) { return DecodeRecord<R>(r).*searchField; };
+  return setup;
 }
 
 }  // namespace dfm

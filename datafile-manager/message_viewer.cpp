@@ -72,13 +72,13 @@ void SwitchDeletedMark(ListBrowser& b) {
 }  // namespace
 
 void MessageViewer() {
-  ListSpec spec = RecordListSpec<MessageHeader>(
+  ListSetup setup = RecordListSetup<MessageHeader>(
       kMessageHeaderFile, " Sender                   Recipient                Subject                 Del ",
       ListHelpText("View", 6, "Message Viewer"), " No messages available.", MessageListLine,
       &MessageHeader::fromName);
-  spec.enter = ShowMessage;
-  spec.del = SwitchDeletedMark;
-  ListBrowser(std::move(spec)).Run();
+  setup.enter = ShowMessage;
+  setup.del = SwitchDeletedMark;
+  ListBrowser(std::move(setup)).Run();
 }
 
 }  // namespace dfm

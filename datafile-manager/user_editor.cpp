@@ -130,13 +130,13 @@ std::string CheckSeals(platform::RecordFile& file) {
 }  // namespace
 
 void UserEditor() {
-  ListSpec spec = RecordListSpec<BankAccount>(
+  ListSetup setup = RecordListSetup<BankAccount>(
       kBankFile, " User Name               User Location            Time        KB           Rob",
       ListHelpText("Edit", 9, "User Editor"), " No users available.", UserListLine, &BankAccount::userName);
-  spec.enter = [](ListBrowser& b) { EditRecordInForm<BankAccount>(b, UserForm); };
-  spec.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
-  spec.check = CheckSeals;
-  ListBrowser(std::move(spec)).Run();
+  setup.enter = [](ListBrowser& b) { EditRecordInForm<BankAccount>(b, UserForm); };
+  setup.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  setup.check = CheckSeals;
+  ListBrowser(std::move(setup)).Run();
 }
 
 }  // namespace dfm
