@@ -434,3 +434,23 @@ INSTANTIATE_TEST_SUITE_P(Families, MaintenanceFamily,
                          [](const ::testing::TestParamInfo<FamilyLayout>& p) { return "Family" + std::to_string(p.param.family); });
 
 }  // namespace
+
+namespace {
+
+// A 16-bit counter of the user file holds its largest value rather than wrapping.
+TEST(MaintenanceUserFile, SixteenBitCounterIsClamped) {
+  DoorFixture fx(2);
+  fx.config.pauseSeconds = 0;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  harness::WriteUserFile(fx.BbsDir(), 2, {{"Carol", 32700, 0}});
+  BankAccount carol = Account("Carol");
+  carol.robPenalty.bbsKbFineDays = 1;
+  carol.robPenalty.bbsKbFine = 500;
+  WriteAccounts(fx, {carol});
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  const auto bytes = harness::ReadFileBytes(fx.BbsFile("USERS.BBS"));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(GetI16(*bytes, 144), 32767);
+}
+
+}  // namespace
