@@ -454,3 +454,42 @@ TEST(MaintenanceUserFile, SixteenBitCounterIsClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal the SysOp sees the maintenance screen: title, rules, the
+// log rows and the progress bar on the last row.
+TEST(MaintenanceScreen, DrawnOnTheLocalTerminal) {
+  DoorFixture fx(1);
+  fx.config.pauseSeconds = 0.2;  // the finished screen stays for three pauses
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  // More lines than the log rows hold: the log scrolls inside rows 3..23.
+  std::vector<harness::BbsUser> users;
+  std::vector<BankAccount> accounts;
+  for (int i = 0; i < 30; ++i) {
+    users.push_back({"User " + std::to_string(i), 0, 0});
+    accounts.push_back(Account("User " + std::to_string(i), 1000));
+  }
+  harness::WriteUserFile(fx.BbsDir(), 1, users);
+  WriteAccounts(fx, accounts);
+  harness::LaunchOptions o = fx.DoorLaunch({"-MAINT"});
+  o.caller = harness::CallerLine::kNone;
+  harness::PtyProgram program(o);
+  ASSERT_TRUE(program.WaitForLocalText("Maintenance complete"));
+  const harness::TermScreen& screen = program.LocalScreen();
+  EXPECT_EQ(screen.Row(1), " Vaulteron v2.00a Maintenance");
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule += "─";
+  EXPECT_EQ(screen.Row(2), rule);
+  EXPECT_EQ(screen.Row(24), rule);
+  EXPECT_NE(screen.Row(22).find("■ Maintenance complete"), std::string::npos) << screen.Dump();
+  EXPECT_EQ(screen.Row(23), "");
+  EXPECT_EQ(screen.CellAt(2, 22).foreground, 9);   // the bullet in the prompt colour
+  EXPECT_EQ(screen.CellAt(4, 22).foreground, 15);  // the text in the normal colour
+  EXPECT_NE(screen.Row(25).find("█"), std::string::npos) << screen.Row(25);
+  EXPECT_NE(screen.Row(25).find("100%"), std::string::npos) << screen.Row(25);
+  EXPECT_EQ(program.WaitForExit().code, 0);
+  EXPECT_EQ(program.Stdout(), "");
+}
+
+}  // namespace
