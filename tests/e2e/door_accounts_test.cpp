@@ -1,0 +1,169 @@
+// Existing accounts at entry: a broken seal reset, the last of two records
+// used, a lockout, a caller who hangs up in the menu, and the entry notices
+// (a bank message, then a loan payment).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/message_base.h"
+#include "harness/door_fixture.h"
+#include "door_e2e_support.h"
+
+namespace {
+
+using namespace door_e2e;
+
+TEST(DoorAccounts, BrokenSealIsResetAndTheCallGoesOn) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  AccountBytes mine;
+  mine.timeBanked = 500;
+  mine.robbingEnabled = 0;
+  harness::Bytes record = mine.Make();
+  record[400] ^= 0x01;  // a byte of the reserved area: the seal no longer verifies
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), record);
+
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(AtMenu(*door, harness::Millis{30000}));  // after the fixed six-second pause
+  EXPECT_FALSE(door->CallerScreen().Contains("As a new user")) << door->CallerScreen().Dump();
+  EXPECT_TRUE(BalanceShows(*door, 6, "0"));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  EXPECT_TRUE(LogHas(fx.BbsFile("VLTRN.LOG"), "Error in user information, resetting user's data"));
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 1313u);
+  EXPECT_EQ(TextAt(bank, 0), "John Caller");
+  EXPECT_EQ(bank[200], 1);           // robbing enabled again
+  EXPECT_EQ(I32At(bank, 266), 0);    // the balance is gone with the damage
+  EXPECT_EQ(bank[400], 0);           // the reserved area is zero again
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  const harness::Bytes book = *harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  ASSERT_EQ(book.size(), 60u);
+  EXPECT_EQ(book[35], 11);  // UPD: no new-user dialogue
+}
+
+TEST(DoorAccounts, TheLastRecordOfTheNameIsUsed) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  AccountBytes early, other, late;
+  early.timeBanked = 11;
+  other.name = "Someone Else";
+  late.name = "JOHN CALLER";  // names compare upper-cased
+  late.timeBanked = 77;
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), Concat({early.Make(), other.Make(), late.Make()}));
+
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_TRUE(BalanceShows(*door, 6, "77"));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  const harness::Bytes state = *harness::ReadFileBytes(fx.DataFile("VLTRN.DAT"));
+  EXPECT_EQ(I32At(state, 268), 2);
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 3u * 1313);
+  EXPECT_EQ(I32At(bank, 266), 11);  // the earlier record is left alone
+  EXPECT_EQ(I32At(bank, 2 * 1313 + 266), 77);
+  EXPECT_TRUE(AccountSealVerifies(bank, 2 * 1313));
+}
+
+TEST(DoorAccounts, LockedOutForOneDayAndWrittenBack) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  AccountBytes mine;
+  mine.lockoutDays = 1;
+  mine.timeBanked = 40;
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  AgeFile(fx.DataFile("BANKINFO.DAT"));
+  AgeFile(fx.BbsFile("EXITINFO.BBS"));
+
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(door->WaitForCallerText(
+      "out of Vaulteron.  You have 1 days left before you can re-enter the bank."));
+  EXPECT_TRUE(door->CallerScreen().Contains("Vaulteron Lockout"));
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  const std::string log = fx.BbsFile("VLTRN.LOG");
+  EXPECT_TRUE(LogHas(log, "User locked out of Vaulteron: 1 days remaining"));
+  EXPECT_TRUE(LogHas(log, "Returning user to BBS"));
+  EXPECT_TRUE(RewrittenSinceAged(fx.DataFile("BANKINFO.DAT")));
+  EXPECT_TRUE(RewrittenSinceAged(fx.BbsFile("EXITINFO.BBS")));
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(bank[205], 1);
+  EXPECT_EQ(I32At(bank, 266), 40);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
+}
+
+TEST(DoorAccounts, CallerHangsUpInTheMenu) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
+
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("10\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "10"));
+  ASSERT_TRUE(AtMenu(*door));
+  door->HangUp();
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited) << status.Describe();
+
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 266), 10);
+  EXPECT_EQ(I32At(bank, 250), 10);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+  EXPECT_EQ(I16At(drop, 721), 11);  // minutes used today: (60 - 49) - 0 minutes in the door
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+}
+
+TEST(DoorAccounts, EntryNoticesShowAMessageThenTakeALoanPayment) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.config.collectLoansNightly = 0;
+  fx.WriteFiles();
+  AccountBytes mine;
+  mine.timeLoan = 100;
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  SetMessageBaseDirectory(fx.DoorDir());
+  ResetMessageBase();
+  OpenNewMessage("Vaulteron Criminology", "Someone Else", "Robbery");
+  AddMessageLine("Not for you.");
+  CloseMessage();
+  OpenNewMessage("Vaulteron Criminology", "john caller", "Robbery");
+  AddMessageLine("`NYou were robbed of `P10`N minutes.");
+  CloseMessage();
+
+  auto door = fx.StartDoor();
+  auto& screen = door->CallerScreen();
+  ASSERT_TRUE(door->WaitForCallerText("You were robbed of 10 minutes."));
+  EXPECT_EQ(screen.RowSpan(6, 41, 47), "Robbery");
+  EXPECT_EQ(screen.RowSpan(13, 40, 66), "[Fr: Vaulteron Criminology]");
+  EXPECT_EQ(screen.RowSpan(13, 72, 78), "[ENTER]");
+  EXPECT_FALSE(screen.Contains("Not for you."));
+  door->CallerType("\r");
+  ASSERT_TRUE(door->WaitForCallerText("[15] minutes have been"));
+  EXPECT_TRUE(BalanceShows(*door, 10, "85"));
+  door->CallerType(" ");
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_EQ(screen.RowSpan(15, 7, 23), "Time Loan Payment");
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  const harness::Bytes headers = *harness::ReadFileBytes(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_EQ(headers.size(), 2u * 129);
+  EXPECT_EQ(headers[120], 0);        // not the caller's: still undelivered
+  EXPECT_EQ(headers[129 + 120], 1);  // shown once, then marked deleted
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 274), 85);
+}
+
+}  // namespace

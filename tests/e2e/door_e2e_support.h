@@ -1,0 +1,143 @@
+#pragma once
+// Shared pieces of the door's end-to-end tests: a fixture with pauses off,
+// waits on the caller's screen, and readers that know only byte offsets.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/crc32.h"
+#include "common/seal.h"
+#include "harness/door_fixture.h"
+#include "harness/temp_dir.h"
+
+namespace door_e2e {
+
+// Little-endian values at literal offsets of a file's bytes.
+inline std::int64_t U16At(const harness::Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
+inline std::int64_t I16At(const harness::Bytes& b, std::size_t at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(U16At(b, at)));
+}
+inline std::int64_t I32At(const harness::Bytes& b, std::size_t at) {
+  const std::uint32_t v = static_cast<std::uint32_t>(b.at(at)) | (static_cast<std::uint32_t>(b.at(at + 1)) << 8) |
+                          (static_cast<std::uint32_t>(b.at(at + 2)) << 16) |
+                          (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
+  return static_cast<std::int32_t>(v);
+}
+// A length-prefixed text at an offset.
+inline std::string TextAt(const harness::Bytes& b, std::size_t at) {
+  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                     b.begin() + static_cast<std::ptrdiff_t>(at + 1 + b.at(at)));
+}
+
+inline void PutI32(harness::Bytes& b, std::size_t at, std::int64_t v) {
+  for (std::size_t i = 0; i < 4; ++i)
+    b[at + i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF);
+}
+inline void PutText(harness::Bytes& b, std::size_t at, const std::string& text) {
+  b[at] = static_cast<std::uint8_t>(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) b[at + 1 + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+// The account record at `at` carries a seal (1306: length 5, then the text)
+// that decodes to the CRC of its bytes 0..1305.
+inline bool AccountSealVerifies(const harness::Bytes& b, std::size_t at = 0) {
+  const std::span<const std::uint8_t> record(b.data() + at, 1313);
+  const std::string seal(reinterpret_cast<const char*>(record.data()) + 1307, record[1306]);
+  return seal.size() == 5 && SealValue(seal) == Crc32OfBuffer(record.first(1306));
+}
+
+// A 1313-byte BANKINFO.DAT record, sealed.
+struct AccountBytes {
+  std::string name = "John Caller";
+  std::string location = "Testville, ON";
+  std::uint8_t robbingEnabled = 1;
+  std::uint8_t lockoutDays = 0;
+  std::int32_t timeBanked = 0, kbBanked = 0, timeLoan = 0, kbLoan = 0;
+
+  harness::Bytes Make() const {
+    harness::Bytes b(1313, 0);
+    PutText(b, 0, name);
+    PutText(b, 100, location);
+    b[200] = robbingEnabled;
+    b[205] = lockoutDays;
+    PutI32(b, 266, timeBanked);
+    PutI32(b, 270, kbBanked);
+    PutI32(b, 274, timeLoan);
+    PutI32(b, 278, kbLoan);
+    PutText(b, 1306, SealText(std::span<const std::uint8_t>(b).first(1306)));
+    return b;
+  }
+};
+
+inline harness::Bytes Concat(const std::vector<harness::Bytes>& parts) {
+  harness::Bytes all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The texts of the activity log, without the style-2 prefix "> dd-Mon hh:mm:ss VX01 ".
+inline std::vector<std::string> LogTexts(const std::string& path) {
+  std::vector<std::string> texts;
+  const auto text = harness::ReadFileText(path);
+  if (!text) return texts;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t end = text->find("\r\n", start);
+    if (end == std::string::npos) end = text->size();
+    const std::string line = text->substr(start, end - start);
+    texts.push_back(line.size() > 23 && line.compare(0, 2, "> ") == 0 ? line.substr(23) : line);
+    start = end + 2;
+  }
+  return texts;
+}
+
+inline bool LogHas(const std::string& path, const std::string& text) {
+  for (const auto& t : LogTexts(path))
+    if (t == text) return true;
+  return false;
+}
+
+// Pauses off, so that nothing waits on the wall clock.
+inline void FastConfig(harness::DoorFixture& fx) { fx.config.pauseSeconds = 0; }
+
+// The menu is up and waits for a key ("[Q] Quit" is written last).
+inline bool AtMenu(harness::PtyProgram& door, harness::Millis bound = harness::kDefaultWait) {
+  return door.WaitUntil([&] { return door.CallerScreen().Row(21).find("[Q] Quit") != std::string::npos; },
+                        "the main menu", bound);
+}
+
+// The amount question of an operation: its title in the work area and the
+// prompt ending in "<verb>? [Max=".
+inline bool AmountQuestion(harness::PtyProgram& door, const std::string& title, const std::string& verb) {
+  return door.WaitUntil(
+      [&] {
+        const auto& screen = door.CallerScreen();
+        return screen.RowSpan(6, 41, 40 + static_cast<int>(title.size())) == title &&
+               screen.Contains(verb + "? [Max=");
+      },
+      "the question \"" + title + "\"");
+}
+
+// Columns 27..35 of a balance row show `value`, right-aligned.
+inline bool BalanceShows(harness::PtyProgram& door, int row, const std::string& value) {
+  const std::string padded = std::string(9 - value.size(), ' ') + value;
+  return door.WaitUntil([&] { return door.CallerScreen().RowSpan(row, 27, 35) == padded; },
+                        "balance row " + std::to_string(row) + " showing " + value);
+}
+
+// A file's modification time set far back, so that a rewrite shows.
+inline void AgeFile(const std::string& path) {
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+}
+inline bool RewrittenSinceAged(const std::string& path) {
+  return std::filesystem::last_write_time(path) >
+         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 300);
+}
+
+}  // namespace door_e2e

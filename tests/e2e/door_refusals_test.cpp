@@ -1,0 +1,143 @@
+// Every way the door refuses a caller before the account is touched: each with
+// its own message, exit code 0, and nothing written to the bank's files or the
+// drop file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "harness/door_fixture.h"
+#include "door_e2e_support.h"
+
+namespace {
+
+using namespace door_e2e;
+
+struct Refusal {
+  const char* what;
+  std::function<void(harness::DoorFixture&)> arrange;        // after WriteFiles
+  std::function<void(harness::LaunchOptions&)> launch;      // changes to the command line
+  const char* localText;   // on the local screen (standard error of a headless console), or ""
+  const char* callerText;  // on the caller's screen, or ""
+  const char* logText;     // in the activity log, or ""
+};
+
+void ExpectNothingWritten(harness::DoorFixture& fx, const harness::Bytes& dropBefore) {
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("VLTRN.DAT")));
+  const auto drop = harness::ReadFileBytes(fx.BbsFile(harness::DropFileName(fx.family)));
+  if (!dropBefore.empty()) {
+    ASSERT_TRUE(drop.has_value());
+    EXPECT_EQ(*drop, dropBefore);
+  }
+}
+
+TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
+  const Refusal cases[] = {
+      {"no -P switch",
+       nullptr,
+       [](harness::LaunchOptions& o) { o.args.clear(); },
+       "Error (200): Path to BBS must be specified on command line with -P parameter", "", ""},
+      {"missing drop file",
+       [](harness::DoorFixture& fx) { std::filesystem::remove(fx.BbsFile("EXITINFO.BBS")); },
+       nullptr, "EXITINFO.BBS) not found", "", ""},
+      {"missing VLTRN.CFG",
+       [](harness::DoorFixture& fx) { std::filesystem::remove(fx.DataFile("VLTRN.CFG")); },
+       nullptr, "VLTRN.CFG not found, please run VXSETUP.EXE", "", ""},
+      {"missing module directory",
+       [](harness::DoorFixture& fx) { std::filesystem::remove(fx.DataFile("MODULES")); },
+       nullptr, "not found!", "", ""},
+      {"caller without ANSI",
+       [](harness::DoorFixture& fx) {
+         fx.config.ansiCorrection = 0;
+         fx.dorinfo.line6 = "0";
+         fx.dorinfo.graphics = "0";
+         fx.WriteFiles();
+       },
+       nullptr, "", "Sorry, Vaulteron requires ANSI capabilities to run",
+       "ANSI emulation not detected, returning user to BBS"},
+      {"damaged BANKINFO.DAT (two records and 100 stray bytes)",
+       [](harness::DoorFixture& fx) {
+         AccountBytes other;
+         other.name = "Someone Else";
+         harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"),
+                                 Concat({other.Make(), AccountBytes{}.Make(), harness::Bytes(100, 7)}));
+       },
+       nullptr, "Cannot startup Vaulteron", "", "Error in Vaulteron userfile -- Cannot load Vaulteron"},
+      {"bank in use on another node",
+       [](harness::DoorFixture& fx) {
+         harness::WriteTextLines(fx.DataFile("VXINUSE.FLG"),
+                                 {"Vaulteron 2.00a [RemoteAccess] is in use on node 3 by Jane Other.", "", "", "",
+                                  "", "3", "Jane Other"});
+       },
+       nullptr, "", "Sorry, Vaulteron is already being used by Jane Other on node 3,", ""},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::DoorFixture fx(1);
+    FastConfig(fx);
+    fx.WriteFiles();
+    if (c.arrange) c.arrange(fx);
+    const auto dropBytes = harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+    const auto bankBefore = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+    const auto flagBefore = harness::ReadFileBytes(fx.DataFile("VXINUSE.FLG"));
+
+    harness::LaunchOptions options = fx.DoorLaunch();
+    options.console = harness::Console::kHeadless;
+    if (c.launch) c.launch(options);
+    auto door = fx.Start(options);
+    if (*c.callerText) {
+      EXPECT_TRUE(door->WaitForCallerText(c.callerText));
+    }
+    if (*c.localText) {
+      EXPECT_TRUE(door->WaitForStderr(c.localText));
+    }
+    const harness::ExitStatus status = door->WaitForExit();
+    EXPECT_TRUE(status.exited) << status.Describe();
+    EXPECT_EQ(status.code, 0);
+
+    ExpectNothingWritten(fx, dropBytes.value_or(harness::Bytes{}));
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), bankBefore);
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("VXINUSE.FLG")), flagBefore);
+    if (*c.logText) {
+      EXPECT_TRUE(LogHas(fx.BbsFile("VLTRN.LOG"), c.logText));
+    }
+  }
+}
+
+// A second node that comes in while a caller is inside is sent back and
+// changes nothing; the first caller goes on.
+TEST(DoorRefusals, SecondNodeWhileTheBankIsInUse) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  harness::WriteDorinfo(fx.BbsDir(), fx.dorinfo, 2);
+  auto first = fx.StartDoor();
+  ASSERT_TRUE(first->WaitForCallerText("press any key for more"));
+
+  const auto bank = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  const auto book = harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  const auto state = harness::ReadFileBytes(fx.DataFile("VLTRN.DAT"));
+  const auto drop = harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+  const auto flag = harness::ReadFileBytes(fx.DataFile("VXINUSE.FLG"));
+  ASSERT_TRUE(flag.has_value());
+
+  auto second = fx.StartDoor({"-N2"});
+  EXPECT_TRUE(second->WaitForCallerText("Sorry, Vaulteron is already being used by John Caller on node 1,"));
+  EXPECT_TRUE(second->WaitForCallerText("again in a few minutes."));
+  const harness::ExitStatus status = second->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), bank);
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT")), book);
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("VLTRN.DAT")), state);
+  EXPECT_EQ(harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS")), drop);
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("VXINUSE.FLG")), flag);
+
+  first->CallerType("  n");
+  ASSERT_TRUE(AtMenu(*first));
+  first->CallerType("qy");
+  EXPECT_EQ(first->WaitForExit().code, 0);
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+}
+
+}  // namespace
