@@ -482,10 +482,14 @@ TEST(MaintenanceScreen, DrawnOnTheLocalTerminal) {
   for (int i = 0; i < 79; ++i) rule += "─";
   EXPECT_EQ(screen.Row(2), rule);
   EXPECT_EQ(screen.Row(24), rule);
-  EXPECT_NE(screen.Row(22).find("■ Maintenance complete"), std::string::npos) << screen.Dump();
-  EXPECT_EQ(screen.Row(23), "");
-  EXPECT_EQ(screen.CellAt(2, 22).foreground, 9);   // the bullet in the prompt colour
-  EXPECT_EQ(screen.CellAt(4, 22).foreground, 15);  // the text in the normal colour
+  // The last line is at the bottom of the log rows (its line end may still be on its way).
+  int last = 0;
+  for (int row = 3; row <= 23; ++row)
+    if (screen.Row(row).find("■ Maintenance complete") != std::string::npos) last = row;
+  EXPECT_GE(last, 22) << screen.Dump();
+  EXPECT_NE(screen.Row(last - 3).find("■ No messages available"), std::string::npos) << screen.Dump();
+  EXPECT_EQ(screen.CellAt(2, last).foreground, 9);   // the bullet in the prompt colour
+  EXPECT_EQ(screen.CellAt(4, last).foreground, 15);  // the text in the normal colour
   EXPECT_NE(screen.Row(25).find("█"), std::string::npos) << screen.Row(25);
   EXPECT_NE(screen.Row(25).find("100%"), std::string::npos) << screen.Row(25);
   EXPECT_EQ(program.WaitForExit().code, 0);
