@@ -12,6 +12,7 @@
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/session.h"
+#include "door/runtime/session_time.h"
 #include "platform/fake_caller_line.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
@@ -25,6 +26,12 @@ inline platform::FakeLineState gLine;
 
 inline std::vector<std::uint8_t> Bytes(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// The text padded with blanks to `width` (a stretch of a screen row).
+inline std::string PadTo(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
 }
 
 struct DropFile {
@@ -67,6 +74,7 @@ class RuntimeTest : public ::testing::Test {
   void Start(const DropFile& drop = DropFile{}) {
     WriteDropFile(drop);
     InitLinkhaven(dir.Path());
+    UpdateMinutesLeft();  // as the bank keeps it, so the key reader redraws nothing at once
     gLine.sent.clear();
     gLine.sends = gLine.drains = 0;
   }

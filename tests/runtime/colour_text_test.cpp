@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "door/runtime/colour_text.h"
+#include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
+#include "door/runtime/work_area.h"
+#include "runtime/runtime_fixture.h"
+
+namespace runtimetest {
+namespace {
+
+class ColourTextTest : public RuntimeTest {};
+
+TEST_F(ColourTextTest, ExpandColourCodes) {
+  gSession.colourB = 1;
+  gSession.colourN = 15;
+  gSession.colourP = 9;
+  gSession.colourH = 11;
+  EXPECT_EQ(ExpandColourCodes("`BHello`N"), "\x1b[0;34mHello\x1b[1;37m");
+  EXPECT_EQ(ExpandColourCodes("`bx`pY`h"), "\x1b[0;34mx\x1b[1;34mY\x1b[1;36m");
+  SetWorkAreaLineCounter(0);
+  EXPECT_EQ(ExpandColourCodes("a`xb`|c`|"), "abc");
+  EXPECT_EQ(WorkAreaLineCounter(), 2);
+  EXPECT_EQ(ExpandColourCodes(std::string(300, 'a')).size(), 255u);
+  EXPECT_EQ(StripColourCodes("`BHello`N, `Pyou"), "Hello, you");
+}
+
+TEST_F(ColourTextTest, ColourCycleSubtractsSeven) {
+  const int cases[][2] = {{0, 0}, {7, 7}, {8, 1}, {9, 2}, {14, 7}, {15, 1}};
+  for (const auto& c : cases) EXPECT_EQ(ColourCycle(c[0]), c[1]) << c[0];
+}
+
+TEST_F(ColourTextTest, BracketAndCursorPadding) {
+  gSession.colourB = 1;
+  gSession.colourN = 7;
+  EXPECT_EQ(BracketText("Y"), "\x1b[0;34m[\x1b[0;37mY\x1b[0;34m]");
+  EXPECT_EQ(PadWithCursorRight("abc", 10), "abc\x1b[7C");
+}
+
+TEST_F(ColourTextTest, ColoursReachOnlyAnAnsiCaller) {
+  DropFile drop;
+  drop.lines[5] = "0";
+  drop.lines[9] = "0";
+  Start(drop);
+  SetColours(14, 1);
+  DoorClearScreen();
+  EXPECT_EQ(gLine.sent, "\f");
+  gSession.ansi = true;
+  gLine.sent.clear();
+  SetColours(14, 1);
+  DoorClearScreen();
+  EXPECT_EQ(gLine.sent, "\x1b[1;33m\x1b[44m\x1b[2J");
+}
+
+TEST_F(ColourTextTest, SaveAndRestoreColourUseTheLocalAttribute) {
+  Start();
+  SetColours(12, 1);
+  SaveColour();
+  SetColours(7, 0);
+  gLine.sent.clear();
+  RestoreColour();
+  EXPECT_EQ(gLine.sent, "\x1b[1;31m\x1b[44m");
+  EXPECT_EQ(console->Screen().Attribute(), 0x1C);
+}
+
+TEST_F(ColourTextTest, GotoAndClearToEndOfLineMoveBothScreens) {
+  Start();
+  DoorWrite("abcdef");
+  gLine.sent.clear();
+  DoorGotoXY(3, 2);
+  DoorClrEol();
+  EXPECT_EQ(gLine.sent, "\x1b[2;3H\x1b[K");
+  EXPECT_EQ(Row(2).substr(0, 6), "ab    ");
+}
+
+TEST_F(ColourTextTest, WorkTitleAndClearing) {
+  Start();
+  gSession.colourN = 15;
+  gSession.colourB = 9;
+  ShowWorkTitle("Deposit");
+  EXPECT_EQ(Row(6).substr(39, 38), PadTo(" Deposit", 38));
+  EXPECT_EQ(console->Screen().At(40, 6).attr, 0x2F);  // white on ColourCycle(9) = green
+  ClearWorkArea();
+  EXPECT_EQ(Row(6).substr(38, 41), std::string(41, ' '));
+}
+
+// Where the words of a work-area text end up.
+TEST_F(ColourTextTest, WorkTextWrapsBeforeAWordThatWouldPassColumnEighty) {
+  Start();
+  gSession.colourN = 7;
+  ShowWorkText("You may deposit up to `P120`N minutes today.");
+  EXPECT_EQ(Row(8).substr(39, 41), PadTo("You may deposit up to 120 minutes today.", 41));
+  EXPECT_EQ(console->Screen().CursorColumn(), 80);  // after the last word, on the same row
+
+  ShowWorkText("one two three four five six seven eight nine ten eleven");
+  EXPECT_EQ(Row(8).substr(39, 41), PadTo("one two three four five six seven eight ", 41));
+  EXPECT_EQ(Row(9).substr(39, 15), "nine ten eleven");
+
+  ShowWorkText("First line`| second row");
+  EXPECT_EQ(Row(8).substr(39, 6), "First ");
+  EXPECT_EQ(Row(9).substr(39, 16), "line second row ");
+
+  const std::string longWord(45, 'w');
+  ShowWorkText("a " + longWord);
+  EXPECT_EQ(Row(9).substr(39, 41), std::string(41, 'w'));  // a new row, past column 80
+  EXPECT_EQ(Row(10).substr(0, 4), "wwww");
+}
+
+}  // namespace
+}  // namespace runtimetest
