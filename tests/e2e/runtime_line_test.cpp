@@ -1,0 +1,154 @@
+// The door runtime over real pseudo-terminals: vx_line_probe (tests/programs)
+// is a door on the runtime that greets the caller, echoes keys and records its
+// exit procedure.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "harness/harness.h"
+
+namespace harness {
+namespace {
+
+constexpr const char* kGreeting = "Line probe ready for John Caller";
+
+class RuntimeLineTest : public ::testing::Test {
+ protected:
+  RuntimeLineTest() : fixture_(1, "vx_line_probe") { fixture_.WriteFiles(); }
+
+  std::string ExitRecord() const { return ReadFileText(fixture_.DataFile("EXIT.TXT")).value_or(""); }
+  bool InUseFileThere() const { return FileExists(fixture_.DataFile("VXINUSE.FLG")); }
+
+  // The exit procedures ran exactly once, the probe's (like the bank's) before
+  // the library's, which removed the in-use file.
+  void ExpectOrderlyEnd(const ExitStatus& st) {
+    EXPECT_TRUE(st.exited) << st.Describe();
+    EXPECT_EQ(st.code, 0);
+    EXPECT_EQ(ExitRecord(), "exit procedure ran, in-use file present\n");
+    EXPECT_FALSE(InUseFileThere());
+  }
+
+  DoorFixture fixture_;
+};
+
+TEST_F(RuntimeLineTest, OutputReachesTheCallerAndTheLocalScreen) {
+  auto p = fixture_.StartDoor();
+  ASSERT_TRUE(p->WaitForCallerText(kGreeting));
+  ASSERT_TRUE(p->WaitForCallerText("─── press keys, q ends"));
+  EXPECT_TRUE(p->WaitForLocalText(kGreeting));
+  EXPECT_TRUE(InUseFileThere());
+
+  p->CallerType("x");
+  EXPECT_TRUE(p->WaitForCallerText("Key: x"));
+  EXPECT_TRUE(p->WaitForLocalText("Key: x"));
+  // Line ends are CR LF: each echo starts at column 1 of its own row.
+  EXPECT_EQ(p->CallerScreen().CursorCol(), 1);
+  p->CallerType("q");
+  EXPECT_TRUE(p->WaitForCallerText("Goodbye"));
+  ExpectOrderlyEnd(p->WaitForExit());
+}
+
+TEST_F(RuntimeLineTest, EveryEndOfTheSessionRunsTheExitProceduresOnce) {
+  const struct {
+    const char* name;
+    std::function<void(PtyProgram&)> end;
+  } cases[] = {
+      {"the caller hangs up", [](PtyProgram& p) { p.HangUp(); }},
+      {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }},
+      {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(fixture_.DataFile("EXIT.TXT").c_str());
+    auto p = fixture_.StartDoor();
+    ASSERT_TRUE(p->WaitForCallerText(kGreeting));
+    c.end(*p);
+    ExpectOrderlyEnd(p->WaitForExit());
+  }
+}
+
+TEST_F(RuntimeLineTest, CarrierLossIsShownOnTheStatusBar) {
+  auto p = fixture_.StartDoor();
+  ASSERT_TRUE(p->WaitForCallerText(kGreeting));
+  p->HangUp();
+  EXPECT_TRUE(p->WaitForLocalText("Carrier lost, exiting!"));
+  ExpectOrderlyEnd(p->WaitForExit());
+}
+
+TEST_F(RuntimeLineTest, CallerOnStandardInputAndOutput) {
+  LaunchOptions o = fixture_.DoorLaunch();
+  o.caller = CallerLine::kStdio;
+  o.console = Console::kHeadless;
+  auto p = fixture_.Start(o);
+  ASSERT_TRUE(p->WaitForCallerText(kGreeting));
+  p->CallerType("k");
+  // The terminal was put into raw mode: the key is not echoed by the terminal itself.
+  EXPECT_TRUE(p->WaitForCallerText("Key: k"));
+  EXPECT_FALSE(p->CallerScreen().Contains("kKey"));
+  p->HangUp();
+  ExpectOrderlyEnd(p->WaitForExit());
+}
+
+TEST_F(RuntimeLineTest, LocalCallHasNoLineAndReadsTheLocalKeyboard) {
+  fixture_.dorinfo.port = "COM0";
+  fixture_.WriteFiles();
+  LaunchOptions o = fixture_.DoorLaunch();
+  o.caller = CallerLine::kNone;
+  auto p = fixture_.Start(o);
+  ASSERT_TRUE(p->WaitForLocalText(kGreeting));
+  p->LocalType("z");
+  EXPECT_TRUE(p->WaitForLocalText("Key: z"));
+  // F3 is the SysOp's hot-key help, taken by the key reader and not echoed.
+  p->LocalKey(Key::kF3);
+  EXPECT_TRUE(p->WaitForLocalText("F1 Info Bar"));
+  p->LocalType("q");
+  ExpectOrderlyEnd(p->WaitForExit());
+  EXPECT_FALSE(p->LocalScreen().Contains("Key: \x1b"));
+}
+
+TEST_F(RuntimeLineTest, StartedFromAnotherDirectoryTheInUseFileIsInTheProgramsOwn) {
+  LaunchOptions o = fixture_.DoorLaunch();
+  o.workingDirectory = fixture_.BbsDir();
+  auto p = fixture_.Start(o);
+  ASSERT_TRUE(p->WaitForCallerText(kGreeting));
+  EXPECT_TRUE(InUseFileThere());
+  EXPECT_FALSE(FileExists(fixture_.BbsFile("VXINUSE.FLG")));
+  p->HangUp();
+  ExpectOrderlyEnd(p->WaitForExit());
+}
+
+TEST_F(RuntimeLineTest, HeadlessStartUpErrorsGoToStandardError) {
+  const struct {
+    const char* name;
+    std::function<void(LaunchOptions&)> setUp;
+    const char* message;
+  } cases[] = {
+      {"no drop file", [this](LaunchOptions&) { std::remove(fixture_.BbsFile("DORINFO1.DEF").c_str()); },
+       "DORINFO1.DEF not found!"},
+      {"a line that cannot be opened",
+       [](LaunchOptions& o) {
+         o.caller = CallerLine::kNone;
+         o.env["VLTRN_PORT"] = "/nonexistent/tty";
+       },
+       "Fossil initialization error!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture_.WriteFiles();
+    LaunchOptions o = fixture_.DoorLaunch();
+    o.console = Console::kHeadless;
+    c.setUp(o);
+    auto p = fixture_.Start(o);
+    EXPECT_TRUE(p->WaitForStderr(c.message));
+    const ExitStatus st = p->WaitForExit();
+    EXPECT_TRUE(st.exited) << st.Describe();
+    EXPECT_EQ(st.code, 0);
+    EXPECT_FALSE(InUseFileThere());
+  }
+}
+
+}  // namespace
+}  // namespace harness
