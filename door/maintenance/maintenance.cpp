@@ -6,7 +6,9 @@
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/progress_output.h"
 
-void RunMaintenanceWith(ProgressOutput& out) {
+namespace {
+
+void RunSteps(ProgressOutput& out) {
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
   RecoverMessageCompaction();
@@ -25,7 +27,9 @@ void RunMaintenanceWith(ProgressOutput& out) {
   out.End();
 }
 
+}  // namespace
+
 void RunMaintenance() {
   const auto out = MakeProgressOutput();
-  RunMaintenanceWith(*out);
+  RunSteps(*out);
 }

@@ -18,7 +18,7 @@ class PlainProgressOutput final : public ProgressOutput {
  public:
   explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
   void Begin() override { Emit("Vaulteron v2.00a Maintenance"); }
-  void Line(std::string_view text) override { Emit(Cp437ToUtf8(WithoutColourCodes(text))); }
+  void Line(std::string_view text) override { Emit(Cp437ToUtf8(StripColourCodes(text))); }
   void Progress(std::uint64_t, std::uint64_t) override {}
   void End() override { std::fflush(out_); }
 
@@ -85,19 +85,6 @@ class LocalScreenProgressOutput final : public ProgressOutput {
 };
 
 }  // namespace
-
-std::string WithoutColourCodes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '`') {
-      ++i;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 ProgressBarCells ProgressBarFor(std::uint64_t position, std::uint64_t count) {
   if (count == 0) return {kBarWidth, 100};

@@ -29,8 +29,6 @@ std::unique_ptr<ProgressOutput> MakeLocalScreenProgressOutput();
 // The local screen when standard output is a terminal, plain text otherwise.
 std::unique_ptr<ProgressOutput> MakeProgressOutput();
 
-// The text without its colour codes (a backtick and the character after it).
-std::string WithoutColourCodes(std::string_view text);
 // The bar's cells: 72 positions, p * 72 / n of them full, and the percentage.
 struct ProgressBarCells {
   int full = 0;

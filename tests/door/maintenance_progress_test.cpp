@@ -1,0 +1,46 @@
+// The progress bar's cells and percentage, and the plain lines written without a terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "door/maintenance/progress_output.h"
+
+namespace {
+
+TEST(MaintenanceProgressBar, CellsAndPercent) {
+  struct Case {
+    std::uint64_t position, count;
+    int full, percent;
+  };
+  const Case cases[] = {
+      {0, 10, 0, 0}, {1, 3, 24, 33}, {2, 3, 48, 66}, {3, 3, 72, 100},
+      {1, 10000, 0, 0},  // rounds down
+      {5, 3, 72, 100},   // a file that grew meanwhile stays at the end
+      {0, 0, 72, 100},   // an empty file is done
+  };
+  for (const Case& c : cases) {
+    const ProgressBarCells cells = ProgressBarFor(c.position, c.count);
+    EXPECT_EQ(cells.full, c.full) << c.position << " of " << c.count;
+    EXPECT_EQ(cells.percent, c.percent) << c.position << " of " << c.count;
+  }
+}
+
+TEST(MaintenancePlainOutput, ColourCodesLeftOutAndCp437AsUtf8) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  {
+    const auto out = MakePlainProgressOutput(f);
+    out->Line("`P \xFE `NUpdated `B[`PM\x81ller`B]");
+    out->Progress(1, 2);
+    out->Line("");
+    out->End();
+  }
+  std::rewind(f);
+  std::string text;
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text += static_cast<char>(c);
+  std::fclose(f);
+  EXPECT_EQ(text, " ■ Updated [Müller]\n\n");
+}
+
+}  // namespace
