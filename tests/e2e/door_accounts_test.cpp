@@ -1,6 +1,5 @@
 // Existing accounts at entry: a broken seal reset, the last of two records
-// used, a lockout, a caller who hangs up in the menu, and the entry notices
-// (a bank message, then a loan payment).
+// used, a lockout, and the entry notices (a bank message, then a loan payment).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,32 +96,6 @@ TEST(DoorAccounts, LockedOutForOneDayAndWrittenBack) {
   EXPECT_EQ(I32At(bank, 266), 40);
   EXPECT_TRUE(AccountSealVerifies(bank));
   EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
-}
-
-TEST(DoorAccounts, CallerHangsUpInTheMenu) {
-  harness::DoorFixture fx(1);
-  FastConfig(fx);
-  fx.WriteFiles();
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
-
-  auto door = fx.StartDoor();
-  ASSERT_TRUE(AtMenu(*door));
-  door->CallerType("1");
-  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
-  door->CallerType("10\r");
-  ASSERT_TRUE(BalanceShows(*door, 6, "10"));
-  ASSERT_TRUE(AtMenu(*door));
-  door->HangUp();
-  const harness::ExitStatus status = door->WaitForExit();
-  EXPECT_TRUE(status.exited) << status.Describe();
-
-  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
-  EXPECT_EQ(I32At(bank, 266), 10);
-  EXPECT_EQ(I32At(bank, 250), 10);
-  EXPECT_TRUE(AccountSealVerifies(bank));
-  const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
-  EXPECT_EQ(I16At(drop, 721), 11);  // minutes used today: (60 - 49) - 0 minutes in the door
-  EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
 }
 
 TEST(DoorAccounts, EntryNoticesShowAMessageThenTakeALoanPayment) {

@@ -1,0 +1,103 @@
+// Every end of a visit after the account is loaded writes the drop file and
+// then the sealed account: the caller hanging up, a hang-up or termination
+// signal, the time limit.  A drop file gone at exit is error 102, and then the
+// account is not written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "harness/door_fixture.h"
+#include "door_e2e_support.h"
+
+namespace {
+
+using namespace door_e2e;
+
+TEST(DoorEndings, AccountAndDropFileWrittenBackAtEveryEnd) {
+  struct Case {
+    const char* what;
+    std::function<void(harness::PtyProgram&)> end;
+  };
+  const Case cases[] = {
+      {"the caller hangs up", [](harness::PtyProgram& door) { door.HangUp(); }},
+      {"SIGHUP", [](harness::PtyProgram& door) { door.Signal(SIGHUP); }},
+      {"SIGTERM", [](harness::PtyProgram& door) { door.Signal(SIGTERM); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::DoorFixture fx(1);
+    FastConfig(fx);
+    fx.WriteFiles();
+    harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
+
+    auto door = fx.StartDoor();
+    ASSERT_TRUE(AtMenu(*door));
+    door->CallerType("1");
+    ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+    door->CallerType("10\r");
+    ASSERT_TRUE(BalanceShows(*door, 6, "10"));
+    ASSERT_TRUE(AtMenu(*door));
+    c.end(*door);
+    const harness::ExitStatus status = door->WaitForExit();
+    EXPECT_TRUE(status.exited) << status.Describe();
+
+    const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+    EXPECT_EQ(I32At(bank, 266), 10);
+    EXPECT_EQ(I32At(bank, 250), 10);
+    EXPECT_TRUE(AccountSealVerifies(bank));
+    const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+    EXPECT_EQ(I16At(drop, 721), 11);  // minutes used today: (60 - 49) - 0 minutes in the door
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+  }
+}
+
+TEST(DoorEndings, TimeLimitReachedAtEntry) {
+  harness::DoorFixture fx(3);
+  FastConfig(fx);
+  fx.drop.minutesLeft = 0;
+  fx.WriteFiles();
+  AgeFile(fx.BbsFile("EXITINFO.DAT"));
+
+  auto door = fx.StartDoor();
+  EXPECT_TRUE(door->WaitForCallerText("Time limit exceeded, exiting!"));
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+
+  // The new user's account was appended and is written back sealed.
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 1313u);
+  EXPECT_EQ(TextAt(bank, 0), "John Caller");
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_TRUE(RewrittenSinceAged(fx.BbsFile("EXITINFO.DAT")));
+}
+
+TEST(DoorEndings, DropFileGoneAtExitIsError102AndTheAccountIsNotWritten) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  AccountBytes mine;
+  mine.timeBanked = 5;
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.console = harness::Console::kHeadless;
+  auto door = fx.Start(options);
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("10\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "15"));
+  std::filesystem::remove(fx.BbsFile("EXITINFO.BBS"));
+  door->CallerType("qy");
+  EXPECT_TRUE(door->WaitForStderr("Error (102): Dropfile ("));
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 266), 5);
+  EXPECT_FALSE(harness::FileExists(fx.BbsFile("EXITINFO.BBS")));
+}
+
+}  // namespace
