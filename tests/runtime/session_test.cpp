@@ -198,12 +198,16 @@ TEST_F(SessionTest, TimeLimitClearsTheScreenShowsTheTextAndEnds) {
   Start(drop);
   clock.Advance(59);
   CheckSession(true);  // one second left
-  platform::InstallExitProcedure([this] {
-    std::fprintf(stderr, "sent=[%s] attr=%d\n", gLine.sent.c_str(), console->Screen().Attribute());
-  });
   clock.Advance(1);
-  EXPECT_EXIT(CheckSession(false), ExitedWithCode(0),
-              "sent=\\[\x1b\\[0m\x1b\\[1;31m\x1b\\[2J\r\n . Time limit exceeded, exiting!\r\n\\] attr=12");
+  // Exit procedures are installed only in the child: the chain is the process's.
+  EXPECT_EXIT(
+      {
+        platform::InstallExitProcedure([] {
+          std::fprintf(stderr, "sent=[%s] attr=%d\n", gLine.sent.c_str(), platform::Console().Screen().Attribute());
+        });
+        CheckSession(false);
+      },
+      ExitedWithCode(0), "sent=\\[\x1b\\[0m\x1b\\[1;31m\x1b\\[2J\r\n . Time limit exceeded, exiting!\r\n\\] attr=12");
 }
 
 TEST_F(SessionTest, SuspendedChecksNeitherEndTheSessionNorDrawTheBar) {

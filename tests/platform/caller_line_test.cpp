@@ -1,0 +1,147 @@
+#include "platform/caller_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/signals.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+// The master side of a fresh pseudo-terminal; the slave is named by SlaveName.
+struct Pty {
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+  }
+  std::string SlaveName() const { return ptsname(master); }
+  std::string ReadAvailable() const {
+    std::string out;
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, 1000) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[256];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+      p.revents = 0;
+      if (poll(&p, 1, 0) <= 0) break;
+    }
+    return out;
+  }
+  int master = -1;
+};
+
+bool WaitReadable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 2000) > 0;
+}
+
+TEST(CallerLine, DeviceNames) {
+  unsetenv("VLTRN_PORT");
+  EXPECT_EQ(platform::CallerLineDevice(1), "/dev/ttyS0");
+  EXPECT_EQ(platform::CallerLineDevice(4), "/dev/ttyS3");
+  setenv("VLTRN_PORT", "stdio", 1);
+  EXPECT_TRUE(platform::CallerOnStdio());
+  setenv("VLTRN_PORT", "/dev/pts/9", 1);
+  EXPECT_EQ(platform::CallerLineDevice(2), "/dev/pts/9");
+  EXPECT_FALSE(platform::CallerOnStdio());
+  unsetenv("VLTRN_PORT");
+}
+
+TEST(CallerLine, ADeviceThatCannotBeOpenedGivesNoLine) {
+  setenv("VLTRN_PORT", "/nonexistent/tty", 1);
+  std::string error;
+  EXPECT_EQ(platform::OpenCallerLine(1, &error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/tty"), std::string::npos);
+  unsetenv("VLTRN_PORT");
+}
+
+TEST(CallerLine, PseudoTerminalCarriesRawBytesAndDropsCarrierOnHangUp) {
+  Pty pty;
+  setenv("VLTRN_PORT", pty.SlaveName().c_str(), 1);
+  auto line = platform::OpenCallerLine(1);
+  unsetenv("VLTRN_PORT");
+  ASSERT_NE(line, nullptr);
+  line->SetSpeed(19200);
+  line->Send("Hello\ncaller\r\n\xfe");
+  line->Drain();
+  EXPECT_EQ(pty.ReadAvailable(), "Hello\ncaller\r\n\xfe");  // raw: nothing translated
+  EXPECT_TRUE(line->CarrierDetect());
+  EXPECT_FALSE(line->DataWaiting());
+  ASSERT_EQ(write(pty.master, "k\x03", 2), 2);
+  ASSERT_TRUE(WaitReadable(line->WaitDescriptor()));
+  EXPECT_TRUE(line->DataWaiting());
+  EXPECT_EQ(line->Receive(), 'k');
+  EXPECT_EQ(line->Receive(), 3);  // Ctrl-C is a key, not a signal
+  line->SetDtr(false);            // no modem lines on a pseudo-terminal: harmless
+  line->SetDtr(true);
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_FALSE(line->CarrierDetect());
+  EXPECT_EQ(line->WaitDescriptor(), -1);  // a lost line no longer wakes a wait
+  line->Send("into the void");
+  line->Release();
+}
+
+TEST(CallerLine, StdioLineLosesCarrierAtTheEndOfInputAndOnABrokenPipe) {
+  EXPECT_EXIT(
+      {
+        platform::InstallSignalHandlers();
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) std::_Exit(10);
+        if (write(in[1], "xy", 2) != 2) std::_Exit(11);
+        close(in[1]);
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        setenv("VLTRN_PORT", "stdio", 1);
+        auto line = platform::OpenCallerLine(1);
+        if (!line) std::_Exit(12);
+        if (!line->DataWaiting() || line->Receive() != 'x' || line->Receive() != 'y') std::_Exit(13);
+        if (line->CarrierDetect()) std::_Exit(14);  // end of input
+        // A broken pipe on output neither kills nor blocks.
+        close(out[0]);
+        line->Send("bye");
+        line->Release();
+        std::_Exit(0);
+      },
+      ExitedWithCode(0), "");
+}
+
+TEST(CallerLine, StdioTerminalIsRawForTheSessionAndRestoredAfter) {
+  EXPECT_EXIT(
+      {
+        Pty pty;
+        const int slave = open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+        if (slave < 0) std::_Exit(10);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        setenv("VLTRN_PORT", "stdio", 1);
+        termios t{};
+        tcgetattr(STDIN_FILENO, &t);
+        if ((t.c_lflag & ICANON) == 0) std::_Exit(11);  // starts cooked
+        auto line = platform::OpenCallerLine(1);
+        if (!line) std::_Exit(12);
+        tcgetattr(STDIN_FILENO, &t);
+        if ((t.c_lflag & (ICANON | ECHO | ISIG)) != 0) std::_Exit(13);
+        if (!line->CarrierDetect()) std::_Exit(14);
+        line->Release();
+        tcgetattr(STDIN_FILENO, &t);
+        if ((t.c_lflag & ICANON) == 0) std::_Exit(15);
+        std::_Exit(0);
+      },
+      ExitedWithCode(0), "");
+}
+
+}  // namespace
