@@ -49,5 +49,7 @@ int main(int argc, char** argv) {
   SetMessageBaseDirectory("");
   ResetMessageBase();
   dfm::RunMainMenu();
+  console.Refresh();
+  console.Shutdown();
   platform::EndProgram(0);
 }

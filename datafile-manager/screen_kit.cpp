@@ -2,6 +2,7 @@
 
 #include "common/cp437.h"
 #include "platform/local_console.h"
+#include "platform/program_end.h"
 
 namespace dfm {
 
@@ -79,7 +80,10 @@ Key ReadKey() {
   console.Refresh();
   const int code = console.ReadKey();
   if (code != 0) return CharKey(static_cast<std::uint8_t>(code));
-  return ScanKey(static_cast<std::uint8_t>(console.ReadKey()));
+  const int scan = console.ReadKey();
+  // No key has scan code 0: the terminal is gone, and nobody is left to answer.
+  if (scan == 0) platform::EndProgram(0);
+  return ScanKey(static_cast<std::uint8_t>(scan));
 }
 
 void HideTheCursor() { Screen().SetCursorVisible(false); }

@@ -93,32 +93,8 @@ TEST_F(ChequeEditorTest, CurrencyKeysAndTheSavedSeal) {
 
 using MessageViewerTest = ManagerScreenTest;
 
-void WriteMessages(const std::vector<std::pair<MessageHeader, std::vector<std::string>>>& messages) {
-  harness::Bytes text;
-  std::vector<MessageHeader> headers;
-  for (auto [h, lines] : messages) {
-    h.textOffset = static_cast<std::int32_t>(text.size());
-    for (const std::string& line : lines) {
-      text.push_back(static_cast<std::uint8_t>(line.size()));
-      text.insert(text.end(), line.begin(), line.end());
-    }
-    h.textLength = static_cast<std::int32_t>(text.size()) - h.textOffset;
-    headers.push_back(h);
-  }
-  WriteFileOf("VXMSGHDR.DAT", headers);
-  harness::WriteFileBytes("VXMSGTXT.DAT", text);
-}
-
-MessageHeader Header(const std::string& from, const std::string& to, const std::string& subject) {
-  MessageHeader h;
-  h.fromName = from;
-  h.toName = to;
-  h.subject = subject;
-  return h;
-}
-
 TEST_F(MessageViewerTest, ColourCodesAndTheLineBreakCode) {
-  WriteMessages({{Header("Vaulteron Insurance", "DAVE", "Insurance Coverage"),
+  WriteMessageBase("", {{Header("Vaulteron Insurance", "DAVE", "Insurance Coverage"),
                   {"`NWhite `Bblue", " and `Hmore`|next `Prow"}}});
   Keys().Type("\r\x1b\x1b");
   MessageViewer();
@@ -151,7 +127,7 @@ TEST_F(MessageViewerTest, ALongTextWaitsForAKeyWhenTheViewIsFull) {
     std::snprintf(word, sizeof word, "w%02d%s ", i, std::string(72, 'x').c_str());
     lines.push_back(word);  // one word of 76 characters a row
   }
-  WriteMessages({{Header("A", "B", "Long"), lines}});
+  WriteMessageBase("", {{Header("A", "B", "Long"), lines}});
   Keys().Type("\r  \x1b");
   MessageViewer();
   ASSERT_EQ(Shots().size(), 4u);
@@ -166,7 +142,7 @@ TEST_F(MessageViewerTest, ALongTextWaitsForAKeyWhenTheViewIsFull) {
 }
 
 TEST_F(MessageViewerTest, DelSwitchesTheMarkAndTwiceLeavesItAsItWas) {
-  WriteMessages({{Header("A", "B", "One"), {"x"}}, {Header("C", "D", "Two"), {"y"}}});
+  WriteMessageBase("", {{Header("A", "B", "One"), {"x"}}, {Header("C", "D", "Two"), {"y"}}});
   const harness::Bytes before = FileBytes("VXMSGHDR.DAT");
   Keys().Extended(kScanDown);
   Keys().Extended(kScanDel);
@@ -180,7 +156,7 @@ TEST_F(MessageViewerTest, DelSwitchesTheMarkAndTwiceLeavesItAsItWas) {
 }
 
 TEST_F(MessageViewerTest, OneDelMarksTheMessageOnDisk) {
-  WriteMessages({{Header("A", "B", "One"), {"x"}}});
+  WriteMessageBase("", {{Header("A", "B", "One"), {"x"}}});
   Keys().Extended(kScanDel);
   Keys().Type("\x1b");
   MessageViewer();

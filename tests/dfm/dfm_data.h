@@ -1,0 +1,81 @@
+#pragma once
+// Small data files for the manager's tests, screen and end-to-end alike.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/record_layout.h"
+#include "common/records/bank_account.h"
+#include "common/records/message_header.h"
+#include "common/seal.h"
+#include "harness/temp_dir.h"
+
+namespace dfm::testing {
+
+inline std::int32_t I32At(const harness::Bytes& b, std::size_t at) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+                                   (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
+}
+
+template <class R>
+void WriteFileOf(const std::string& path, const std::vector<R>& records) {
+  harness::Bytes bytes;
+  for (const R& r : records) {
+    const auto encoded = EncodeRecord(r);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  harness::WriteFileBytes(path, bytes);
+}
+
+template <class R>
+std::vector<R> Sealed(std::vector<R> records) {
+  for (R& r : records) SealRecord(r);
+  return records;
+}
+
+// "USER 01" .. with location "Town" and 10 x n minutes banked, sealed.
+inline std::vector<BankAccount> NumberedAccounts(int count) {
+  std::vector<BankAccount> accounts;
+  for (int i = 1; i <= count; ++i) {
+    BankAccount a;
+    char name[16];
+    std::snprintf(name, sizeof name, "USER %02d", i);
+    a.userName = name;
+    a.userLocation = "Town";
+    a.timeBanked = 10 * i;
+    accounts.push_back(a);
+  }
+  return Sealed(accounts);
+}
+
+inline MessageHeader Header(const std::string& from, const std::string& to, const std::string& subject) {
+  MessageHeader h;
+  h.fromName = from;
+  h.toName = to;
+  h.subject = subject;
+  return h;
+}
+
+// VXMSGHDR.DAT and VXMSGTXT.DAT in `dir` ("" for the current directory), each
+// message's text lines stored one after the other.
+inline void WriteMessageBase(const std::string& dir,
+                             const std::vector<std::pair<MessageHeader, std::vector<std::string>>>& messages) {
+  harness::Bytes text;
+  std::vector<MessageHeader> headers;
+  for (auto [h, lines] : messages) {
+    h.textOffset = static_cast<std::int32_t>(text.size());
+    for (const std::string& line : lines) {
+      text.push_back(static_cast<std::uint8_t>(line.size()));
+      text.insert(text.end(), line.begin(), line.end());
+    }
+    h.textLength = static_cast<std::int32_t>(text.size()) - h.textOffset;
+    headers.push_back(h);
+  }
+  WriteFileOf(dir + "VXMSGHDR.DAT", headers);
+  harness::WriteFileBytes(dir + "VXMSGTXT.DAT", text);
+}
+
+}  // namespace dfm::testing
