@@ -151,6 +151,18 @@ TEST(PtyProgramTest, CallerOnStandardInputAndOutput) {
   EXPECT_EQ(p.WaitForExit().code, 0);
 }
 
+TEST(PtyProgramTest, CallerOnStandardPipes) {
+  LaunchOptions o = Shell("printf 'port=%s ' \"$VLTRN_PORT\"; read x; echo \"[$x]\"; exec cat");
+  o.caller = CallerLine::kStdioPipes;
+  o.console = Console::kHeadless;
+  PtyProgram p(o);
+  ASSERT_TRUE(p.WaitForCallerText("port=stdio"));
+  p.CallerType("yo\n");
+  ASSERT_TRUE(p.WaitForCallerText("[yo]"));
+  p.EndCallerInput();  // cat sees the end of its input
+  EXPECT_EQ(p.WaitForExit().code, 0);
+}
+
 TEST(PtyProgramTest, SignalsAndExitCodes) {
   PtyProgram p(Shell("echo up; exec sleep 100"));
   ASSERT_TRUE(p.WaitForLocalText("up"));

@@ -92,6 +92,32 @@ TEST_F(RuntimeLineTest, CallerOnStandardInputAndOutput) {
   ExpectOrderlyEnd(p->WaitForExit());
 }
 
+TEST_F(RuntimeLineTest, CallerOnPipesIsLostAtTheEndOfInputOrOnABrokenPipe) {
+  const struct {
+    const char* name;
+    std::function<void(PtyProgram&)> end;
+  } cases[] = {
+      {"end of input", [](PtyProgram& p) { p.EndCallerInput(); }},
+      // The next echo meets a pipe nobody reads: no SIGPIPE death, an orderly end.
+      {"broken pipe",
+       [](PtyProgram& p) {
+         p.StopReadingCallerOutput();
+         p.CallerType("k");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(fixture_.DataFile("EXIT.TXT").c_str());
+    LaunchOptions o = fixture_.DoorLaunch();
+    o.caller = CallerLine::kStdioPipes;
+    o.console = Console::kHeadless;
+    auto p = fixture_.Start(o);
+    ASSERT_TRUE(p->WaitForCallerText(kGreeting));
+    c.end(*p);
+    ExpectOrderlyEnd(p->WaitForExit());
+  }
+}
+
 TEST_F(RuntimeLineTest, LocalCallHasNoLineAndReadsTheLocalKeyboard) {
   fixture_.dorinfo.port = "COM0";
   fixture_.WriteFiles();

@@ -87,6 +87,8 @@ PtyProgram::~PtyProgram() {
   }
   CloseFd(callerMaster_);
   CloseFd(callerSlave_);
+  CloseFd(callerInput_);
+  CloseFd(callerOutput_);
   CloseFd(consoleMaster_);
   CloseFd(stdoutPipe_);
   CloseFd(stderrPipe_);
@@ -95,7 +97,8 @@ PtyProgram::~PtyProgram() {
 
 void PtyProgram::Start(const std::source_location& where) {
   const LaunchOptions& o = options_;
-  if (o.caller == CallerLine::kStdio && o.console == Console::kPty) {
+  const bool callerOnStdio = o.caller == CallerLine::kStdio || o.caller == CallerLine::kStdioPipes;
+  if (callerOnStdio && o.console == Console::kPty) {
     FAIL_AT_CALLER << "a caller on standard input and output leaves no room for a console pseudo-terminal";
     return;
   }
@@ -104,7 +107,11 @@ void PtyProgram::Start(const std::source_location& where) {
   int stderrWrite = -1;
   int nullIn = -1;
 
-  if (o.caller != CallerLine::kNone) {
+  // Typing at a program that has ended must fail the write, not kill the test.
+  ::signal(SIGPIPE, SIG_IGN);
+  int stdinRead = -1;
+  int stdoutToCaller = -1;
+  if (o.caller == CallerLine::kPty || o.caller == CallerLine::kStdio) {
     char name[256] = {};
     if (::openpty(&callerMaster_, &callerSlave_, name, nullptr, nullptr) != 0) {
       FAIL_AT_CALLER << "openpty for the caller line failed: " << std::strerror(errno);
@@ -130,7 +137,7 @@ void PtyProgram::Start(const std::source_location& where) {
     SetCloexec(consoleMaster_);
     ::fcntl(consoleMaster_, F_SETFL, ::fcntl(consoleMaster_, F_GETFL) | O_NONBLOCK);
   }
-  const bool captureStdout = o.console == Console::kHeadless && o.caller != CallerLine::kStdio;
+  const bool captureStdout = o.console == Console::kHeadless && !callerOnStdio;
   const bool captureStderr = o.console == Console::kHeadless || o.stderrToPipe;
   // A pipe whose read end (ours) does not block.
   const auto capturePipe = [](int& readEnd, int& writeEnd) {
@@ -141,7 +148,17 @@ void PtyProgram::Start(const std::source_location& where) {
     ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
     return true;
   };
-  if ((captureStdout && !capturePipe(stdoutPipe_, stdoutWrite)) ||
+  bool pipesMade = true;
+  if (o.caller == CallerLine::kStdioPipes) {
+    int in[2];
+    pipesMade = ::pipe2(in, O_CLOEXEC) == 0 && capturePipe(callerOutput_, stdoutToCaller);
+    if (pipesMade) {
+      stdinRead = in[0];
+      callerInput_ = in[1];
+      ::fcntl(callerInput_, F_SETFL, O_NONBLOCK);
+    }
+  }
+  if (!pipesMade || (captureStdout && !capturePipe(stdoutPipe_, stdoutWrite)) ||
       (captureStderr && !capturePipe(stderrPipe_, stderrWrite))) {
     FAIL_AT_CALLER << "pipe failed";
     return;
@@ -157,7 +174,7 @@ void PtyProgram::Start(const std::source_location& where) {
   // Everything the child needs is built before fork.
   std::string port;
   if (o.caller == CallerLine::kPty) port = callerSlavePath_;
-  if (o.caller == CallerLine::kStdio) port = "stdio";
+  if (callerOnStdio) port = "stdio";
   std::vector<std::string> envStrings = BuildEnvironment(o, port);
   std::vector<char*> envp = CStrings(envStrings);
   std::vector<std::string> argStrings;
@@ -187,13 +204,16 @@ void PtyProgram::Start(const std::source_location& where) {
       if (::ioctl(callerSlave, TIOCSCTTY, 0) != 0) ChildFail(errorPipe[1]);
       in = callerSlave;
       out = callerSlave;
+    } else if (callerMode == CallerLine::kStdioPipes) {
+      in = stdinRead;
+      out = stdoutToCaller;
     } else if (consoleMode == Console::kPty) {
       if (::ioctl(consoleSlave, TIOCSCTTY, 0) != 0) ChildFail(errorPipe[1]);
       in = consoleSlave;
       out = consoleSlave;
       err = consoleSlave;
     }
-    if (consoleMode == Console::kHeadless && callerMode != CallerLine::kStdio) in = nullIn;
+    if (consoleMode == Console::kHeadless && !callerOnStdio) in = nullIn;
     if (stdoutWrite >= 0) out = stdoutWrite;
     if (stderrWrite >= 0) err = stderrWrite;
     if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ChildFail(errorPipe[1]);
@@ -212,6 +232,8 @@ void PtyProgram::Start(const std::source_location& where) {
   CloseFd(stdoutWrite);
   CloseFd(stderrWrite);
   CloseFd(nullIn);
+  CloseFd(stdinRead);
+  CloseFd(stdoutToCaller);
   int childErrno = 0;
   ssize_t n;
   do {
@@ -272,7 +294,9 @@ void PtyProgram::WriteAll(int fd, std::string_view bytes, const char* what) {
   }
 }
 
-void PtyProgram::CallerType(std::string_view bytes) { WriteAll(callerMaster_, bytes, "caller's line"); }
+void PtyProgram::CallerType(std::string_view bytes) {
+  WriteAll(callerMaster_ >= 0 ? callerMaster_ : callerInput_, bytes, "caller's line");
+}
 
 void PtyProgram::CallerKey(Key key, unsigned modifiers) { CallerType(caller_.KeyBytes(key, modifiers)); }
 
@@ -284,7 +308,15 @@ void PtyProgram::HangUp() {
   Pump();
   CloseFd(callerMaster_);
   CloseFd(callerSlave_);
-  hungUp_ = true;
+  CloseFd(callerInput_);
+  CloseFd(callerOutput_);
+}
+
+void PtyProgram::EndCallerInput() { CloseFd(callerInput_); }
+
+void PtyProgram::StopReadingCallerOutput() {
+  Pump();
+  CloseFd(callerOutput_);
 }
 
 void PtyProgram::Signal(int signalNumber) {
@@ -319,9 +351,8 @@ void PtyProgram::Pump(Millis wait) {
     TermScreen* screen;
   };
   std::vector<Source> sources;
-  if (callerMaster_ >= 0) {
-    sources.push_back({&callerMaster_, nullptr, &caller_});
-  }
+  if (callerMaster_ >= 0) sources.push_back({&callerMaster_, nullptr, &caller_});
+  if (callerOutput_ >= 0) sources.push_back({&callerOutput_, nullptr, &caller_});
   if (consoleMaster_ >= 0) sources.push_back({&consoleMaster_, nullptr, &local_});
   if (stdoutPipe_ >= 0) sources.push_back({&stdoutPipe_, &stdout_, nullptr});
   if (stderrPipe_ >= 0) sources.push_back({&stderrPipe_, &stderr_, nullptr});

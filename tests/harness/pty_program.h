@@ -29,9 +29,10 @@ using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultWait{10000};
 
 enum class CallerLine {
-  kPty,    // a pseudo-terminal; VLTRN_PORT = its slave's path
-  kStdio,  // the caller's pseudo-terminal is standard input and output; VLTRN_PORT=stdio
-  kNone,   // no line (a local call); VLTRN_PORT is left unset
+  kPty,         // a pseudo-terminal; VLTRN_PORT = its slave's path
+  kStdio,       // the caller's pseudo-terminal is standard input and output; VLTRN_PORT=stdio
+  kStdioPipes,  // standard input and output are pipes (a BBS that runs doors on pipes); VLTRN_PORT=stdio
+  kNone,        // no line (a local call); VLTRN_PORT is left unset
 };
 enum class Console {
   kPty,       // a pseudo-terminal: controlling terminal, stdin, stdout and stderr
@@ -83,9 +84,11 @@ class PtyProgram {
   void LocalType(std::string_view text);
   // A key of the local console as xterm sends it in the mode the program set.
   void LocalKey(Key key, unsigned modifiers = kNoModifier);
-  // The caller drops the line: the caller's master side is closed.
+  // The caller drops the line: the caller's master side (or both pipes) is closed.
   void HangUp();
-  bool HungUp() const { return callerMaster_ < 0 && hungUp_; }
+  // With kStdioPipes: the program's input ends / nobody reads its output any more.
+  void EndCallerInput();
+  void StopReadingCallerOutput();
   void Signal(int signalNumber);
 
   // ---- output ----
@@ -125,12 +128,13 @@ class PtyProgram {
   pid_t pid_ = -1;
   int pidFd_ = -1;
   int callerMaster_ = -1;
-  int callerSlave_ = -1;  // kept open so that the line stays up while the program opens it
+  int callerInput_ = -1;   // kStdioPipes: our end of the program's standard input
+  int callerOutput_ = -1;  // kStdioPipes: our end of the program's standard output
+  int callerSlave_ = -1;   // kept open so that the line stays up while the program opens it
   std::string callerSlavePath_;
   int consoleMaster_ = -1;
   int stdoutPipe_ = -1;
   int stderrPipe_ = -1;
-  bool hungUp_ = false;
   bool reaped_ = false;
   ExitStatus status_;
   TermScreen caller_{ScreenInput::kCp437AnsiBbs};
