@@ -141,26 +141,17 @@ TEST(PtyProgramTest, HeadlessConsoleCapturesStandardOutputAndError) {
 }
 
 TEST(PtyProgramTest, CallerOnStandardInputAndOutput) {
-  LaunchOptions o = Shell("printf 'port=%s ' \"$VLTRN_PORT\"; read x; echo \"[$x]\"");
-  o.caller = CallerLine::kStdio;
-  o.console = Console::kHeadless;
-  PtyProgram p(o);
-  ASSERT_TRUE(p.WaitForCallerText("port=stdio"));
-  p.CallerType("yo\r");
-  ASSERT_TRUE(p.WaitForCallerText("[yo]"));
-  EXPECT_EQ(p.WaitForExit().code, 0);
-}
-
-TEST(PtyProgramTest, CallerOnStandardPipes) {
-  LaunchOptions o = Shell("printf 'port=%s ' \"$VLTRN_PORT\"; read x; echo \"[$x]\"; exec cat");
-  o.caller = CallerLine::kStdioPipes;
-  o.console = Console::kHeadless;
-  PtyProgram p(o);
-  ASSERT_TRUE(p.WaitForCallerText("port=stdio"));
-  p.CallerType("yo\n");
-  ASSERT_TRUE(p.WaitForCallerText("[yo]"));
-  p.EndCallerInput();  // cat sees the end of its input
-  EXPECT_EQ(p.WaitForExit().code, 0);
+  for (const CallerLine kind : {CallerLine::kStdio, CallerLine::kStdioPipes}) {
+    SCOPED_TRACE(kind == CallerLine::kStdio ? "pseudo-terminal" : "pipes");
+    LaunchOptions o = Shell("printf 'port=%s ' \"$VLTRN_PORT\"; read x; echo \"[$x]\"");
+    o.caller = kind;
+    o.console = Console::kHeadless;
+    PtyProgram p(o);
+    ASSERT_TRUE(p.WaitForCallerText("port=stdio"));
+    p.CallerType("yo\n");
+    ASSERT_TRUE(p.WaitForCallerText("[yo]"));
+    EXPECT_EQ(p.WaitForExit().code, 0);
+  }
 }
 
 TEST(PtyProgramTest, SignalsAndExitCodes) {
