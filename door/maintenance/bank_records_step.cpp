@@ -37,9 +37,9 @@ void WriteSealed(platform::RecordFile& file, std::uint64_t index, BankAccount& a
   file.Write(index, EncodeRecord(account));
 }
 
-// The user-file questions of the run.  A user's counters are read once and
-// both charges written together, so a user who vanishes meanwhile ends the run
-// before anything of that user is written.
+// The user-file questions of the run.  A user's counters are read once for
+// all of the night's charges, so a user who has vanished by then ends the run
+// before anything of that user (user file, passbook, account) is written.
 class BbsUsers {
  public:
   bool Exists(const std::string& name) { return BbsUserExists(name); }
