@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <langinfo.h>
 
 #include <ncursesw/curses.h>
@@ -66,6 +69,7 @@ class TerminalConsole final : public LocalConsole {
   bool Start() {
     terminal_ = newterm(nullptr, stdout, stdin);
     if (terminal_ == nullptr) return false;
+    CaptureStandardError();
     raw();
     noecho();
     nonl();
@@ -125,12 +129,28 @@ class TerminalConsole final : public LocalConsole {
 
   int WaitDescriptor() const override { return ended_ ? -1 : STDIN_FILENO; }
 
+  // The terminal goes back to the shell with the door's last screen and the
+  // error reports written meanwhile below it, as they would stay on a PC.
   void Shutdown() override {
     if (ended_) return;
     ended_ = true;
     endwin();
     delscreen(terminal_);
     terminal_ = nullptr;
+    std::fflush(stdout);
+    std::string text;
+    int lastRow = 0;
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+      if (screen_.RowText(row).find_last_not_of(' ') != std::string_view::npos) lastRow = row;
+    for (int row = 1; row <= lastRow; ++row) {
+      const std::string_view cells = screen_.RowText(row);
+      const std::size_t end = cells.find_last_not_of(' ');
+      for (std::size_t i = 0; end != std::string_view::npos && i <= end; ++i)
+        text += Cp437ToUtf8(static_cast<std::uint8_t>(cells[i]));
+      text += "\n";  // the terminal is cooked again
+    }
+    WriteAll(STDOUT_FILENO, text);
+    ReleaseStandardError();
   }
 
  private:
@@ -177,7 +197,46 @@ class TerminalConsole final : public LocalConsole {
     }
   }
 
+  static void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd, bytes.data(), bytes.size());
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Standard error on the same terminal would be drawn over (and lost with the
+  // screen at the end): while the screen is up it goes to a file instead.
+  void CaptureStandardError() {
+    if (isatty(STDERR_FILENO) != 1) return;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return;
+    savedError_ = dup(STDERR_FILENO);
+    if (savedError_ < 0) {
+      std::fclose(file);
+      return;
+    }
+    std::fflush(stderr);
+    dup2(fileno(file), STDERR_FILENO);
+    capture_ = file;
+  }
+
+  void ReleaseStandardError() {
+    if (capture_ == nullptr) return;
+    std::fflush(stderr);
+    dup2(savedError_, STDERR_FILENO);
+    close(savedError_);
+    std::rewind(capture_);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture_)) > 0;)
+      WriteAll(STDERR_FILENO, std::string_view(buffer, n));
+    std::fclose(capture_);
+    capture_ = nullptr;
+  }
+
   SCREEN* terminal_ = nullptr;
+  std::FILE* capture_ = nullptr;
+  int savedError_ = -1;
   bool sixteen_ = false;
   bool ended_ = false;
   bool drawnOnce_ = false;
