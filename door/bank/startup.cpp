@@ -219,7 +219,10 @@ void RunCall() {
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
 
   CallSetUp();
-  if (gConfig.ansiCorrection == 0 && !gSession.ansi) RefuseNoAnsi();
+  // With ANSI correction the caller counts as ANSI-capable everywhere, so the
+  // colour and cursor primitives send their sequences too.
+  if (gConfig.ansiCorrection != 0) gSession.ansi = true;
+  if (!gSession.ansi) RefuseNoAnsi();
   WriteLog("Vaulteron v" + kVersion + " Initialized");
   GreetCaller();
 

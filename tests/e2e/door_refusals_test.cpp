@@ -141,3 +141,26 @@ TEST(DoorRefusals, SecondNodeWhileTheBankIsInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// With ANSI correction a drop file that says "no ANSI" still gets the whole
+// coloured page, cleared with ESC[2J rather than a form feed.
+TEST(DoorRefusals, AnsiCorrectionLetsACallerWithoutTheAnsiFlagIn) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.dorinfo.line6 = "0";
+  fx.dorinfo.graphics = "0";
+  fx.WriteFiles();
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), door_e2e::AccountBytes{}.Make());
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(door_e2e::AtMenu(*door));
+  const auto& screen = door->CallerScreen();
+  EXPECT_EQ(screen.CellAt(2, 1).background, 1) << screen.Dump();  // the title line on ColourCycle(B)
+  EXPECT_EQ(screen.CellAt(3, 6).foreground, 9);                   // a balance label in colour P
+  EXPECT_NE(screen.Received().find("\x1b[2J"), std::string::npos);
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+}
+
+}  // namespace
