@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/compound_return.h"
@@ -33,19 +34,18 @@ using InvestmentBytes = std::array<std::uint8_t, Investment::kSize>;
 using AccountBytes = std::array<std::uint8_t, BankAccount::kSize>;
 
 // The owners' accounts, found through an index of upper-cased names made once
-// and checked against the record before each use; a mismatch or a file that
+// and checked against the records before each use; a mismatch or a file that
 // changed its length makes a fresh scan.
 class OwnerAccounts {
  public:
   void Pay(const std::string& ownerName, bool time, std::int32_t amount) {
     if (!file_.IsOpen()) file_.OpenOrCreate(platform::ResolveFile(gCall.dataDirectory, kBankFileName), BankAccount::kSize);
     const std::string key = UpperCase(ownerName);
-    if (!IndexHolds(key)) Rebuild();
-    const auto found = index_.find(key);
-    if (found == index_.end()) return;
-    for (const std::uint64_t i : found->second) {
-      if (!file_.Read(i, raw_)) continue;
-      BankAccount account = DecodeRecord<BankAccount>(raw_);
+    if (!built_ || file_.RecordCount() != indexedCount_ || !Collect(key)) {
+      Rebuild();
+      Collect(key);
+    }
+    for (auto& [index, account] : matches_) {
       gCaller.name = account.userName;
       gAccount.timeBanked = account.timeBanked;
       gAccount.kbBanked = account.kbBanked;
@@ -55,20 +55,23 @@ class OwnerAccounts {
       else
         PayKbReturn(account, amount);
       SealRecord(account);
-      file_.Write(i, EncodeRecord(account));
+      file_.Write(index, EncodeRecord(account));
     }
   }
 
   void Close() { file_.Close(); }
 
  private:
-  bool IndexHolds(const std::string& key) {
-    if (!built_ || file_.RecordCount() != indexedCount_) return false;
+  // The indexed accounts of the name; false when one no longer carries it.
+  bool Collect(const std::string& key) {
+    matches_.clear();
     const auto found = index_.find(key);
     if (found == index_.end()) return true;
     for (const std::uint64_t i : found->second) {
       if (!file_.Read(i, raw_)) return false;
-      if (UpperCase(DecodeRecord<BankAccount>(raw_).userName) != key) return false;
+      BankAccount account = DecodeRecord<BankAccount>(raw_);
+      if (UpperCase(account.userName) != key) return false;
+      matches_.emplace_back(i, std::move(account));
     }
     return true;
   }
@@ -88,6 +91,7 @@ class OwnerAccounts {
   std::uint64_t indexedCount_ = 0;
   bool built_ = false;
   AccountBytes raw_{};
+  std::vector<std::pair<std::uint64_t, BankAccount>> matches_;
 };
 
 bool IsTime(const Investment& inv) { return inv.minutesAmount > 0; }
