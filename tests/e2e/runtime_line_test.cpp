@@ -132,6 +132,8 @@ TEST_F(RuntimeLineTest, LocalCallHasNoLineAndReadsTheLocalKeyboard) {
   EXPECT_TRUE(p->WaitForLocalText("F1 Info Bar"));
   p->LocalType("q");
   ExpectOrderlyEnd(p->WaitForExit());
+  // The last picture stays on the console after the program has gone.
+  EXPECT_TRUE(p->LocalScreen().Contains("Goodbye")) << p->LocalScreen().Dump();
   EXPECT_FALSE(p->LocalScreen().Contains("Key: \x1b"));
 }
 

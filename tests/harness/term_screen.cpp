@@ -94,8 +94,9 @@ TermScreen::TermScreen(ScreenInput input, int rows, int cols) : input_(input), r
     return cb;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
-  // ncurses switches to the alternate screen on xterm; keep it so that its picture is kept.
-  vterm_screen_enable_altscreen(screen_, input == ScreenInput::kUtf8Xterm ? 1 : 0);
+  // No alternate screen: ncurses switches to it on xterm and back at its end,
+  // which would hide the program's last picture from a test that looks after the exit.
+  vterm_screen_enable_altscreen(screen_, 0);
   vterm_screen_reset(screen_, 1);
 }
 
