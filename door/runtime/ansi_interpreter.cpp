@@ -1,5 +1,6 @@
 #include "door/runtime/ansi_interpreter.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -80,14 +81,20 @@ void AnsiInterpreter::Put(char c) {
     return;
   }
   escJustSeen_ = false;
-  collected_ += c;
   // A tune's notes A..G must not end it: only Ctrl-N does.
   const bool tune = collected_.size() >= 2 && collected_[1] == 'M';
+  if (tune && collected_.size() >= kMaxSequence && std::isalpha(static_cast<unsigned char>(c))) {
+    // A long tune is played in pieces, cut before a command letter.
+    auto tones = music_.Parse(std::string_view(collected_).substr(2));
+    tones_.insert(tones_.end(), tones.begin(), tones.end());
+    collected_.resize(2);
+  }
+  collected_ += c;
   if (tune ? c == kCtrlN : IsFinal(c)) {
     Execute();
     inside_ = false;
     collected_.clear();
-  } else if ((!tune && c == '\r') || collected_.size() >= kMaxSequence) {
+  } else if (!tune && (c == '\r' || collected_.size() >= kMaxSequence)) {
     inside_ = false;
     collected_.clear();
   }

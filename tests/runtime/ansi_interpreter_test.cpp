@@ -111,6 +111,15 @@ TEST(AnsiInterpreter, MusicIsParsedAndNeverShown) {
   EXPECT_EQ(tones[0].soundMs, 437);
 }
 
+TEST(AnsiInterpreter, ALongTuneIsPlayedWholeAndNeverShown) {
+  Interp t;
+  std::string tune = "\x1b[MT200";
+  for (int i = 0; i < 300; ++i) tune += "C8 ";
+  t.Feed(tune + "\x0e" + "ok");
+  EXPECT_EQ(std::string(t.screen.RowText(1).substr(0, 3)), "ok ");
+  EXPECT_EQ(t.ansi.TakeTones().size(), 300u);
+}
+
 TEST(AnsiMusic, NotesLengthsOctavesTempoAndArticulation) {
   EXPECT_EQ(NoteFrequency(1), 65);
   EXPECT_EQ(NoteFrequency(12), 123);
