@@ -1,6 +1,7 @@
 // The investment editor: the pending investments of INVEST.DAT.
 #include <cmath>
 
+#include "common/real_convert.h"
 #include "common/records/investment.h"
 #include "common/text.h"
 #include "datafile-manager/data_files.h"
@@ -25,7 +26,8 @@ FieldExit EditCount(std::int32_t& value, std::int32_t maximum) {
   return r.exit;
 }
 
-std::int32_t WholePercent(double percent) { return static_cast<std::int32_t>(std::lround(percent)); }
+// Clamped, so that a damaged rate cannot overflow the conversion.
+std::int32_t WholePercent(double percent) { return RealToLong(std::round(percent)); }
 
 void InvestmentForm(Investment& inv) {
   // The form shows and edits the rate in percent; the record keeps its

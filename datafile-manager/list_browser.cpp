@@ -66,8 +66,32 @@ void ListBrowser::LoadPage() {
   const std::uint64_t count = nav_.Count();
   for (std::uint64_t i = nav_.Above(); i < count && page_.size() < kListPageLines; ++i) {
     std::vector<std::uint8_t> record(setup_.recordSize);
-    if (!file_.Read(i, record)) break;
+    if (!file_.Read(i, record)) {
+      // The file became shorter behind the manager's back: the list ends where it does.
+      nav_.SetCount(i);
+      break;
+    }
     page_.push_back(std::move(record));
+  }
+}
+
+bool ListBrowser::CursorOnPage() {
+  for (;;) {
+    if (page_.empty() && nav_.Count() == 0) {
+      DrawPage();
+      ShowBottomMessage(setup_.emptyMessage);
+      return false;
+    }
+    if (page_.empty()) {
+      nav_.Settle();
+      LoadPage();
+      DrawPage();
+    } else if (nav_.Cursor() > nav_.Above() + page_.size()) {
+      nav_.SetCount(nav_.Above() + page_.size());
+      Scroll(nav_.Settle());
+    } else {
+      return true;
+    }
   }
 }
 
@@ -188,7 +212,7 @@ void ListBrowser::Run() {
   LoadPage();
   DrawPage();
   leave_ = false;
-  while (!leave_) {
+  while (!leave_ && CursorOnPage()) {
     DrawLine(nav_.Cursor(), kAttrSelected);
     Key key;
     const bool moving = nav_.Moving();

@@ -61,6 +61,8 @@ class ListBrowser {
 
  private:
   void LoadPage();
+  // False, after the empty message, when no record is left to show.
+  bool CursorOnPage();
   void DrawLine(std::uint64_t recordNumber, std::uint8_t attr);
   void DrawPage();
   void Scroll(std::int64_t lines);

@@ -9,7 +9,6 @@
 #include "datafile-manager/list_lines.h"
 #include "datafile-manager/message_text_writer.h"
 #include "datafile-manager/record_form.h"
-#include "platform/program_end.h"
 
 namespace dfm {
 namespace {
@@ -45,7 +44,7 @@ void ShowMessage(ListBrowser& b) {
   s.SetAttribute(kAttrNormal);
   s.GotoXY(1, 1);
   const int error = OpenMessage(static_cast<std::int32_t>(b.Cursor()));
-  if (error != 0) platform::RunTimeError("VXMSGTXT.DAT", error);
+  if (error != 0) FileError("VXMSGTXT.DAT", error);
   s.Write(' ');
   MessageTextWriter writer(s, [] { ReadKey(); });
   while (!EndOfMessage()) writer.WriteLine(ReadMessageLine());

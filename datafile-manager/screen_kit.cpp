@@ -99,6 +99,11 @@ void ScreenCopy::Restore() const {
   s.GotoXY(column, row);
 }
 
+void FileError(const std::string& path, int errnoValue) {
+  platform::Console().Shutdown();
+  platform::RunTimeError(path, errnoValue);
+}
+
 bool& InsertOn() {
   static bool insertOn = true;
   return insertOn;

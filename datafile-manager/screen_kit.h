@@ -52,6 +52,10 @@ Key ReadKey();
 void HideTheCursor();
 void ShowTheCursor();
 
+// Gives the terminal back, then ends the program with the run-time error
+// report for a data file, so that the report stays readable.
+[[noreturn]] void FileError(const std::string& path, int errnoValue);
+
 // The keyboard's insert state, kept by the program: on at start, switched by Ins.
 bool& InsertOn();
 // The cursor shape that shows the insert state (where the terminal can show it).

@@ -1,6 +1,7 @@
 // VXDFM end to end: the real program on a pseudo-terminal, its screen read
 // through libvterm, its files checked byte by byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -33,8 +34,9 @@ class ManagerTest : public ::testing::Test {
   std::string File(const std::string& name) const { return dir_.File(name); }
   Bytes Read(const std::string& name) const { return ReadFileBytes(File(name)).value_or(Bytes{}); }
 
-  PtyProgram& Start() {
+  PtyProgram& Start(bool stderrToPipe = false) {
     LaunchOptions o;
+    o.stderrToPipe = stderrToPipe;
     o.program = BuiltProgram("VXDFM");
     o.workingDirectory = dir_.Path();
     o.caller = CallerLine::kNone;
@@ -393,6 +395,17 @@ TEST_F(ManagerTest, DelTwiceOnAMessageLeavesTheMarkAsItWas) {
   EXPECT_TRUE(p.WaitUntil([&] { return Screen().RowSpan(5, 76, 78) == "No "; }, "unmarked"));
   Quit();
   EXPECT_EQ(Read("VXMSGHDR.DAT"), before);
+}
+
+TEST_F(ManagerTest, AMissingMessageTextEndsWithTheRunTimeErrorReport) {
+  WriteMessageBase(dir_.Path(), {{Header("A", "B", "One"), {"x"}}});
+  ASSERT_EQ(::unlink(File("VXMSGTXT.DAT").c_str()), 0);
+  PtyProgram& p = Start(true);
+  OpenEditor(4, "Message Viewer");
+  p.LocalKey(Key::kEnter);
+  const ExitStatus status = p.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+  EXPECT_NE(p.Stderr().find("VXMSGTXT.DAT"), std::string::npos) << p.Stderr();
 }
 
 }  // namespace
