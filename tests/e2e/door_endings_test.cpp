@@ -49,7 +49,10 @@ TEST(DoorEndings, AccountAndDropFileWrittenBackAtEveryEnd) {
     EXPECT_EQ(I32At(bank, 250), 10);
     EXPECT_TRUE(AccountSealVerifies(bank));
     const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
-    EXPECT_EQ(I16At(drop, 721), 11);  // minutes used today: (60 - 49) - 0 minutes in the door
+    // Minutes used today: (60 - minutes left) - 0 minutes in the door; 50 minutes
+    // are left until the first hundredth of a second has passed, 49 after it.
+    const std::int64_t used = I16At(drop, 721);
+    EXPECT_TRUE(used == 10 || used == 11) << used;
     EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
   }
 }
