@@ -33,7 +33,10 @@ std::optional<FieldExit> RunTextField(TextField& field) {
     const bool wasOn = InsertOn();
     const std::optional<FieldExit> exit = field.Apply(ReadKey(), InsertOn());
     if (InsertOn() != wasOn) ShowInsertState();
-    if (exit) return exit;
+    if (exit) {
+      Screen().SetCursorLarge(false);
+      return exit;
+    }
   }
 }
 

@@ -87,7 +87,10 @@ Key ReadKey() {
 }
 
 void HideTheCursor() { Screen().SetCursorVisible(false); }
-void ShowTheCursor() { Screen().SetCursorVisible(true); }
+void ShowTheCursor() {
+  Screen().SetCursorVisible(true);
+  Screen().SetCursorLarge(false);
+}
 
 ScreenCopy::ScreenCopy() : state_(Screen().Save()) {}
 
@@ -109,8 +112,6 @@ bool& InsertOn() {
   return insertOn;
 }
 
-void ShowInsertState() {
-  // The model knows no cursor shapes; the terminal shows one cursor for both states.
-}
+void ShowInsertState() { Screen().SetCursorLarge(!InsertOn()); }
 
 }  // namespace dfm

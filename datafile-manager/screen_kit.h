@@ -50,6 +50,7 @@ class ScreenCopy {
 // The next key, after the screen was brought up to date.
 Key ReadKey();
 void HideTheCursor();
+// Visible, in the normal (small) shape.
 void ShowTheCursor();
 
 // Gives the terminal back, then ends the program with the run-time error
@@ -58,7 +59,8 @@ void ShowTheCursor();
 
 // The keyboard's insert state, kept by the program: on at start, switched by Ins.
 bool& InsertOn();
-// The cursor shape that shows the insert state (where the terminal can show it).
+// The cursor shape that shows the insert state: small while inserting, tall
+// while overwriting (where the terminal can show the difference).
 void ShowInsertState();
 
 }  // namespace dfm

@@ -104,7 +104,7 @@ class TerminalConsole final : public LocalConsole {
         Draw(column, row, cell);
       }
     drawnOnce_ = true;
-    curs_set(screen_.CursorVisible() ? 1 : 0);
+    curs_set(!screen_.CursorVisible() ? 0 : screen_.CursorLarge() ? 2 : 1);
     move(screen_.CursorRow() - 1, screen_.CursorColumn() - 1);
     refresh();
   }

@@ -9,6 +9,7 @@ void TextScreen::Reset() {
   s_.column = 1, s_.row = 1;
   s_.attr = 7;
   s_.cursorVisible = true;
+  s_.cursorLarge = false;
   Touch();
 }
 
@@ -24,6 +25,11 @@ void TextScreen::GotoXY(int x, int y) {
   const int row = s_.top + y - 1;
   if (x < 1 || y < 1 || column > s_.right || row > s_.bottom) return;
   s_.column = column, s_.row = row;
+  Touch();
+}
+
+void TextScreen::SetCursorLarge(bool large) {
+  s_.cursorLarge = large;
   Touch();
 }
 

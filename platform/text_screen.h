@@ -42,6 +42,10 @@ class TextScreen {
   int CursorRow() const { return s_.row; }
   bool CursorVisible() const { return s_.cursorVisible; }
   void SetCursorVisible(bool visible);
+  // The PC's tall cursor (the overwrite state of an editor); shown where the
+  // terminal has a more visible cursor.
+  bool CursorLarge() const { return s_.cursorLarge; }
+  void SetCursorLarge(bool large);
 
   std::uint8_t Attribute() const { return s_.attr; }
   void SetAttribute(std::uint8_t attr) { s_.attr = attr; }
@@ -78,6 +82,7 @@ class TextScreen {
     int column = 1, row = 1;
     std::uint8_t attr = 7;
     bool cursorVisible = true;
+    bool cursorLarge = false;
   };
   State Save() const { return s_; }
   void Restore(const State& state) {

@@ -3,6 +3,7 @@
 #include "datafile-manager/keys.h"
 #include "datafile-manager/list_browser.h"
 #include "datafile-manager/main_menu.h"
+#include "datafile-manager/screen_kit.h"
 #include "dfm/dfm_fixture.h"
 
 namespace dfm::testing {
@@ -150,6 +151,30 @@ TEST_F(ListTest, SearchIgnoresLetterCaseStaysOnAFindAndEndsOnTheLastRecord) {
   EXPECT_EQ(CurrentLine(Shots()[7]), "JOHN SM");
   EXPECT_EQ(CurrentLine(Shots()[13]), "USER 06");
   EXPECT_EQ(SearchText(), "zed");
+}
+
+TEST_F(ListTest, TheCursorShapeFollowsTheInsertStateWhichTheProgramKeeps) {
+  WriteFileOf("BANKINFO.DAT", NumberedAccounts(2));
+  SearchText() = "ab";
+  InsertOn() = true;
+  Keys().Type("f");
+  Keys().Extended(kScanHome);
+  Keys().Extended(kScanIns);
+  Keys().Type("X\r");
+  Keys().Type("f");
+  Keys().Extended(kScanIns);
+  Keys().Type("\r\x1b");
+  UserEditor();
+  ASSERT_EQ(Shots().size(), 9u);
+  EXPECT_FALSE(Shots()[1].cursorLarge);  // insert on at start
+  EXPECT_FALSE(Shots()[2].cursorLarge);
+  EXPECT_TRUE(Shots()[3].cursorLarge);   // Ins: overwrite
+  EXPECT_TRUE(Shots()[4].cursorLarge);
+  EXPECT_EQ(RowOf(Shots()[4], 25).substr(21, 3), "Xb ");
+  EXPECT_FALSE(Shots()[5].cursorVisible);  // the list hides the cursor while it waits
+  EXPECT_TRUE(Shots()[6].cursorLarge);     // the state is kept into the next field
+  EXPECT_FALSE(Shots()[7].cursorLarge);
+  EXPECT_TRUE(InsertOn());
 }
 
 TEST_F(ListTest, TheSearchTextIsOfferedAgainInTheNextEditor) {
