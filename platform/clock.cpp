@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -63,8 +64,7 @@ bool Clock::Wait(std::span<const int> descriptors, double seconds) {
   for (int fd : descriptors)
     if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
   if (SignalDescriptor() >= 0) fds.push_back(pollfd{SignalDescriptor(), POLLIN, 0});
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
+  const auto start = std::chrono::steady_clock::now();
   double rest = seconds > 0 ? seconds : 0;
   for (;;) {
     const int ms = static_cast<int>(std::ceil(rest * 1000.0));
@@ -72,10 +72,7 @@ bool Clock::Wait(std::span<const int> descriptors, double seconds) {
     if (n > 0) return true;
     if (n == 0 || errno != EINTR) return false;
     if (TerminationSignal() != 0) return true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const double elapsed = static_cast<double>(now.tv_sec - start.tv_sec) +
-                           static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rest = seconds - elapsed;
     if (rest <= 0) return false;
   }

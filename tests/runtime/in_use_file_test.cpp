@@ -1,8 +1,7 @@
 #include "door/runtime/in_use_file.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -32,8 +31,8 @@ class InUseFileTest : public RuntimeTest {
     testsupport::WriteBytes(FlagPath(), Bytes(text));
     std::tm tm{};
     tm.tm_year = 95, tm.tm_mon = 5, tm.tm_mday = day, tm.tm_hour = 9, tm.tm_isdst = -1;
-    const timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
-    utimensat(AT_FDCWD, FlagPath().c_str(), times, 0);
+    const timeval times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+    utimes(FlagPath().c_str(), times);
   }
 
   testsupport::TempDir program;  // the program's own directory (the clock says 22 June 1995)
