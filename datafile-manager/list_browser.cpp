@@ -154,14 +154,7 @@ void ListBrowser::DeleteCurrentRecord() {
   DeleteRecordAt(path_, setup_.recordSize, nav_.Cursor());
   ReopenFile();
   nav_.SetCount(file_.RecordCount());
-  if (nav_.Count() == 0) {
-    // The last record is gone: the list has nothing left to show.
-    page_.clear();
-    DrawPage();
-    ShowBottomMessage(setup_.emptyMessage);
-    leave_ = true;
-    return;
-  }
+  // After the last record the page stays empty, and the list ends with the empty message.
   nav_.Settle();
   LoadPage();
   DrawPage();
