@@ -115,10 +115,9 @@ class TerminalConsole final : public LocalConsole {
   }
 
   int ReadKey() override {
-    while (pending_.empty() && !ended_) {
+    while (pending_.empty() && !ended_ && !keyboardGone_) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       if (poll(&p, 1, -1) < 0) break;
-      if ((p.revents & (POLLHUP | POLLERR)) != 0) break;
       Pump();
     }
     if (pending_.empty()) return 0;
@@ -127,7 +126,7 @@ class TerminalConsole final : public LocalConsole {
     return key;
   }
 
-  int WaitDescriptor() const override { return ended_ ? -1 : STDIN_FILENO; }
+  int WaitDescriptor() const override { return ended_ || keyboardGone_ ? -1 : STDIN_FILENO; }
 
   // The terminal goes back to the shell with the door's last screen and the
   // error reports written meanwhile below it, as they would stay on a PC.
@@ -169,7 +168,13 @@ class TerminalConsole final : public LocalConsole {
 
   // Moves every key the terminal has into the queue as PC key codes.
   void Pump() {
-    if (ended_) return;
+    if (ended_ || keyboardGone_) return;
+    // A terminal that went away would keep every wait awake: stop listening.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) == 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      keyboardGone_ = true;
+      return;
+    }
     wint_t wch = 0;
     for (int got = wget_wch(stdscr, &wch); got != ERR; got = wget_wch(stdscr, &wch)) {
       if (got == KEY_CODE_YES) {
@@ -239,6 +244,7 @@ class TerminalConsole final : public LocalConsole {
   int savedError_ = -1;
   bool sixteen_ = false;
   bool ended_ = false;
+  bool keyboardGone_ = false;
   bool drawnOnce_ = false;
   Cell drawn_[TextScreen::kRows][TextScreen::kColumns]{};
   std::deque<int> pending_;
