@@ -1,9 +1,11 @@
-// The maxima of the four amount dialogues and the loan payment, as tables.
+// The maxima of the four amount dialogues, the loan payment and the netting
+// of the daily counters, as tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
+#include "door/bank/net_off_pairs.h"
 #include "door/services/transaction_maxima.h"
 
 namespace {
@@ -100,6 +102,26 @@ TEST(PayIntoLoan, Table) {
     EXPECT_EQ(r.loan, c.expected.loan) << c.what;
     EXPECT_EQ(r.banked, c.expected.banked) << c.what;
     EXPECT_EQ(r.depositedToday, c.expected.depositedToday) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetOffPair, Table) {
+  struct Case {
+    std::int32_t deposited, withdrawn, depositedAfter, withdrawnAfter;
+  };
+  const Case cases[] = {
+      {30, 10, 20, 0}, {10, 30, 0, 20}, {25, 25, 0, 0}, {0, 0, 0, 0}, {40, 0, 40, 0}, {0, 40, 0, 40},
+      {kMax, kMin + 1, kMax, 0},  // a damaged record: the difference is clamped
+  };
+  for (const auto& c : cases) {
+    std::int32_t d = c.deposited, w = c.withdrawn;
+    NetOffPair(d, w);
+    EXPECT_EQ(d, c.depositedAfter) << c.deposited << " / " << c.withdrawn;
+    EXPECT_EQ(w, c.withdrawnAfter) << c.deposited << " / " << c.withdrawn;
   }
 }
 

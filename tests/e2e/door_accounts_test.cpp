@@ -140,3 +140,39 @@ TEST(DoorAccounts, EntryNoticesShowAMessageThenTakeALoanPayment) {
 }
 
 }  // namespace
+
+namespace {
+
+// With fewer than five minutes left the quick deposit offers no time (not a
+// negative amount) and still banks the KB.
+TEST(DoorAccounts, QuickDepositWithFewerThanFiveMinutesLeftTakesNoTime) {
+  harness::DoorFixture fx(3);
+  door_e2e::FastConfig(fx);
+  fx.drop.minutesLeft = 3;
+  fx.drop.kbLeft = 100;
+  fx.WriteFiles();
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), door_e2e::AccountBytes{}.Make());
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(door_e2e::AtMenu(*door));
+  door->CallerType("!");
+  ASSERT_TRUE(door->WaitForCallerText("(y/N)?"));
+  EXPECT_TRUE(door->CallerScreen().Contains("[0 Min]")) << door->CallerScreen().Dump();
+  door->CallerType("y");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  using door_e2e::I32At;
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 266), 0);    // time banked
+  EXPECT_EQ(I32At(bank, 250), 0);    // time deposited today
+  EXPECT_EQ(I32At(bank, 270), 100);  // KB banked
+  const harness::Bytes book = *harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  ASSERT_EQ(book.size(), 120u);           // UPD, then the deposit
+  EXPECT_EQ(book[60 + 35], 4);
+  EXPECT_EQ(I32At(book, 60 + 40), 100);   // KB deposited
+  EXPECT_EQ(I32At(book, 60 + 48), 0);     // minutes deposited
+  const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.DAT"));
+  EXPECT_LE(door_e2e::U16At(drop, 574), 3);  // no minutes were added to the call
+  EXPECT_EQ(I32At(drop, 576), 0);
+}
+
+}  // namespace
