@@ -56,6 +56,7 @@ void InactivityWarning(double waitStart) {
       DoorWrite("\a\x1b[1;31mWARNING: User inactive, dis-  ");
       DoorGotoXY(40, 7);
       DoorWrite("connecting...                    ");
+      if (platform::Console().Headless()) platform::Console().PlainLine(" User inactive, disconnecting...");
       HangUp();
       platform::EndProgram(0);
     }

@@ -103,6 +103,12 @@ TEST_F(KeyInputTest, TwentySecondsAfterTheWarningTheCallerIsDisconnected) {
         DoorReadKey();
       },
       ExitedWithCode(0), "\\[WARNING: User inactive, dis-  \\]\\[connecting...\\] dtr drops 1");
+  EXPECT_EXIT(
+      {
+        UseHeadlessConsole();
+        DoorReadKey();
+      },
+      ExitedWithCode(0), "User inactive, disconnecting...");
 }
 
 TEST_F(KeyInputTest, TheWarningComesAfterTwoMinutesAcrossMidnight) {
