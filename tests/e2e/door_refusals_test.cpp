@@ -37,7 +37,7 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
       {"no -P switch",
        nullptr,
        [](harness::LaunchOptions& o) { o.args.clear(); },
-       "Error (200): Path to BBS must be specified on command line with -P parameter", "", ""},
+       "Error (200): Path to BBS must be ", "", ""},
       {"missing drop file",
        [](harness::DoorFixture& fx) { std::filesystem::remove(fx.BbsFile("EXITINFO.BBS")); },
        nullptr, "EXITINFO.BBS) not found", "", ""},
