@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   constexpr int kAccounts = 10000;
   const harness::Bytes bank = Accounts(kAccounts, "John Caller");
-  std::vector<double> startMs;
+  const harness::Bytes alone = Accounts(1, "John Caller");
+  std::vector<double> startMs, aloneMs;
   std::size_t pageBytes = 0;
   long pageWrites = 0;
   double idleCpu = 0;
@@ -120,11 +121,25 @@ int main(int argc, char** argv) {
     }
     door->CallerType("qy");
     door->WaitForExit();
+
+    // The same start with the caller's account alone in the file.
+    harness::DoorFixture small(1);
+    small.config.pauseSeconds = 0;
+    small.WriteFiles();
+    harness::WriteFileBytes(small.DataFile("BANKINFO.DAT"), alone);
+    const auto s0 = Clock::now();
+    auto single = small.StartDoor();
+    if (!AtMenu(*single)) return 1;
+    aloneMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s0).count());
+    single->CallerType("qy");
+    single->WaitForExit();
   }
 
   std::sort(startMs.begin(), startMs.end());
+  std::sort(aloneMs.begin(), aloneMs.end());
   std::printf("Start to main menu, %d accounts (caller last), pauses 0: median %.1f ms, best %.1f ms, worst %.1f ms (%d runs)\n",
               kAccounts, startMs[startMs.size() / 2], startMs.front(), startMs.back(), runs);
+  std::printf("  the same with the caller's account alone: median %.1f ms\n", aloneMs[aloneMs.size() / 2]);
   std::printf("Main page (R key, with the menu's prompt after it): %zu bytes to the caller, %ld write calls of the process\n",
               pageBytes, pageWrites);
   std::printf("CPU while the caller sits 10 s at the menu: %.3f s\n", idleCpu);
