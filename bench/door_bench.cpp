@@ -5,7 +5,7 @@
 //  - the bytes sent to the caller and the write calls of the process for one
 //    drawing of the main page (the R key);
 //  - the CPU time the door uses while the caller sits 10 seconds at the menu.
-// Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON
+// Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BENCH=ON
 //      cmake --build build-bench && build-bench/bench/door_bench [runs]
 #include <unistd.h>
 
