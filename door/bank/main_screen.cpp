@@ -1,5 +1,7 @@
 #include "door/bank/main_screen.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "common/cp437.h"
