@@ -3,7 +3,6 @@
 // file marks the moment both are complete, so that a run stopped between the
 // two renames is finished by the next run before anything else is done.
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "common/real_convert.h"
@@ -27,15 +26,13 @@ constexpr std::int64_t kTextBufferSize = 10240;
 
 std::string InData(const char* name) { return platform::JoinPath(gCall.dataDirectory, name); }
 
+// On the disk before the journal says it is complete.
 void WriteWorkFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) platform::RunTimeError(path, errno);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-    const int error = errno;
-    std::fclose(f);
-    platform::RunTimeError(path, error);
-  }
-  if (std::fclose(f) != 0) platform::RunTimeError(path, errno);
+  platform::RecordFile file;
+  file.Create(path, 1);
+  if (!bytes.empty()) file.Write(0, bytes);
+  file.Sync();
+  file.Close();
 }
 
 void CommitRenames() {

@@ -59,16 +59,23 @@ std::vector<PassbookEntry> Passbook(const DoorFixture& fx) {
   return harness::ReadRecords<PassbookEntry>(fx.DataFile("PASSBOOK.DAT"));
 }
 
-Investment TimeInvestment(const std::string& owner, std::int32_t minutes, std::int32_t term, std::int32_t daysLeft,
-                          double rate) {
+Investment NewInvestment(const std::string& owner, bool kb, std::int32_t amount, std::int32_t term,
+                         std::int32_t daysLeft, double rate) {
   Investment inv;
   inv.ownerName = owner;
-  inv.minutesAmount = minutes;
-  inv.minutesTermDays = term;
+  (kb ? inv.kbAmount : inv.minutesAmount) = amount;
+  (kb ? inv.kbTermDays : inv.minutesTermDays) = term;
   inv.daysLeft = daysLeft;
   inv.dailyRate = rate;
   SealRecord(inv);
   return inv;
+}
+Investment TimeInvestment(const std::string& owner, std::int32_t minutes, std::int32_t term, std::int32_t daysLeft,
+                          double rate) {
+  return NewInvestment(owner, false, minutes, term, daysLeft, rate);
+}
+Investment KbInvestment(const std::string& owner, std::int32_t kb, std::int32_t term, std::int32_t daysLeft, double rate) {
+  return NewInvestment(owner, true, kb, term, daysLeft, rate);
 }
 
 bool AllSealed(const std::string& path, std::size_t size, std::size_t sealOffset) {
@@ -226,14 +233,7 @@ TEST_F(MaintenanceRun, DueInvestmentPaysTheLoanFirst) {
 TEST_F(MaintenanceRun, EmptiedInvestmentFileIsDeleted) {
   harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
   WriteAccounts(fx, {Account("Alice")});
-  Investment kb;
-  kb.ownerName = "alice";
-  kb.kbAmount = 1000;
-  kb.kbTermDays = 2;
-  kb.daysLeft = 1;
-  kb.dailyRate = 0.10;
-  SealRecord(kb);
-  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{kb});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{KbInvestment("alice", 1000, 2, 1, 0.10)});
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
   EXPECT_FALSE(harness::FileExists(fx.DataFile("INVEST.DAT")));
@@ -307,30 +307,115 @@ TEST_F(MaintenanceRun, DamagedHeaderKeepsOnlyTheTextThatExists) {
   EXPECT_EQ(headers[1].textLength, 0);
 }
 
+// A run stopped after both new message files and the journal were written:
+// the next run finishes the renames before it does anything else.
 TEST_F(MaintenanceRun, StoppedCompactionIsFinishedByTheNextRun) {
-  harness::WriteUserFile(fx.BbsDir(), 1, {});
-  WriteAccounts(fx, {});
-  // The text file was already replaced; the header work file and the journal remain.
-  MessageHeader h;
-  h.toName = "Alice";
-  h.textOffset = 0;
-  h.textLength = 4;
-  harness::WriteRecords(fx.DataFile("$$VXHDR$$.TMP"), std::vector<MessageHeader>{h});
-  harness::WriteFileBytes(fx.DataFile("$$VXMSG$$.TMP"), {});
-  harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), {3, 'n', 'e', 'w'});
-  MessageHeader old = h;
-  old.textOffset = 50;
-  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), std::vector<MessageHeader>{old, old});
+  struct Case {
+    const char* what;
+    bool textStillInWork;  // stopped before the first rename
+  };
+  for (const Case c : {Case{"stopped between the renames", false}, Case{"stopped before the renames", true}}) {
+    harness::WriteUserFile(fx.BbsDir(), 1, {});
+    WriteAccounts(fx, {});
+    MessageHeader h;
+    h.toName = "Alice";
+    h.textOffset = 0;
+    h.textLength = 4;
+    harness::WriteRecords(fx.DataFile("$$VXHDR$$.TMP"), std::vector<MessageHeader>{h});
+    harness::WriteFileBytes(fx.DataFile("$$VXMSG$$.TMP"), {});
+    const Bytes newText{3, 'n', 'e', 'w'};
+    const Bytes oldText(60, 'o');
+    harness::WriteFileBytes(fx.DataFile(c.textStillInWork ? "$$VXTXT$$.TMP" : "VXMSGTXT.DAT"), newText);
+    if (c.textStillInWork) harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), oldText);
+    MessageHeader old = h;
+    old.textOffset = 50;
+    harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), std::vector<MessageHeader>{old, old});
+
+    const RunResult r = RunMaint(fx);
+    EXPECT_EQ(r.status.code, 0) << c.what << r.err;
+    const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+    ASSERT_EQ(headers.size(), 1u) << c.what;
+    EXPECT_EQ(headers[0].textOffset, 0) << c.what;
+    EXPECT_EQ(headers[0].textLength, 4) << c.what;
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT")), newText) << c.what;
+    for (const char* work : {"$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
+      EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << c.what << ": " << work;
+  }
+}
+
+// Work files of a run stopped in the middle of writing them (no journal):
+// the data files are as they were, so the next run works from those and
+// overwrites or removes the leftovers.
+TEST_F(MaintenanceRun, LeftoversOfAStoppedRunAreIgnored) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 500)});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
+                                                                           TimeInvestment("Alice", 100, 14, 5, 0.01)});
+  WriteMessageBase(fx, {{"first", true}, {"second", false}}, "");
+  const Bytes junk(1313 + 133, 0xEE);
+  for (const char* work : {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP"})
+    harness::WriteFileBytes(fx.DataFile(work), junk);
 
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
+
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].userName, "Alice");
+  EXPECT_EQ(accounts[0].timeBanked, 1020 + 114);
+  EXPECT_TRUE(AllSealed(fx.DataFile("BANKINFO.DAT"), BankAccount::kSize, BankAccount::kSealOffset));
+  const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
+  ASSERT_EQ(invest.size(), 1u);
+  EXPECT_EQ(invest[0].daysLeft, 4);
   const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
-  ASSERT_EQ(headers.size(), 1u);
+  ASSERT_EQ(headers.size(), 2u);  // "second" and the investment's return
   EXPECT_EQ(headers[0].textOffset, 0);
-  EXPECT_EQ(headers[0].textLength, 4);
+  EXPECT_EQ(headers[0].textLength, 7);
+  EXPECT_EQ(headers[1].subject, "Investment Return");
+  EXPECT_EQ(headers[1].textOffset, 7);
   const auto text = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
   ASSERT_TRUE(text);
-  EXPECT_EQ(text->size(), 4u);
+  EXPECT_EQ(text->size(), static_cast<std::size_t>(7 + headers[1].textLength));
+  EXPECT_EQ(std::string(text->begin(), text->begin() + 7), "\x06second");
+  for (const char* work : {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
+    EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+}
+
+// The whole report of a night with something in every step, as the SysOp's
+// cron mail shows it.
+TEST_F(MaintenanceRun, ReportOfAFullNight) {
+  fx.config.collectLoansNightly = 0;
+  WriteConfig();
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Carol", 0, 0}});
+  BankAccount alice = Account("Alice", 1000);
+  alice.kbLoan = 1000;
+  WriteAccounts(fx, {alice, Account("Bob", 5), Account("Carol", 12345)});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
+                                                                           KbInvestment("Carol", 2000, 3, 3, 0.10)});
+  WriteMessageBase(fx, {{"old", true}}, "");
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const std::string expected =
+      "Vaulteron v2.00a Maintenance\n"
+      " ■ Performing bank record maintenance\n"
+      "    ■ Updated [Alice] - Balance is [1,020] mins & [0] KB\n"
+      "       ■ User has loan of [0] mins & [1,020] KB\n"
+      "    ■ Updated [Carol] - Balance is [12,591] mins & [0] KB\n"
+      "\n"
+      " ■ Performing userfile maintenance\n"
+      "    ■ User [Bob] does not exist in userbase, removing\n"
+      "\n"
+      " ■ Performing investment maintenance\n"
+      "    ■ Investment of [Alice] returns today\n"
+      "      ■ Depositing [114] mins into account\n"
+      "\n"
+      "    ■ Investment of [Carol] returns [2,662] KB in [2] days\n"
+      "    ■ Performing investment file cleanup\n"
+      " ■ Performing VXMsg messagebase maintenance\n"
+      "\n"
+      " ■ Maintenance complete\n";
+  EXPECT_EQ(r.out, expected);
 }
 
 TEST_F(MaintenanceRun, MissingBankFileEndsTheRun) {
@@ -490,10 +575,50 @@ TEST(MaintenanceScreen, DrawnOnTheLocalTerminal) {
   EXPECT_NE(screen.Row(last - 3).find("■ No messages available"), std::string::npos) << screen.Dump();
   EXPECT_EQ(screen.CellAt(2, last).foreground, 9);   // the bullet in the prompt colour
   EXPECT_EQ(screen.CellAt(4, last).foreground, 15);  // the text in the normal colour
-  EXPECT_NE(screen.Row(25).find("█"), std::string::npos) << screen.Row(25);
-  EXPECT_NE(screen.Row(25).find("100%"), std::string::npos) << screen.Row(25);
+  // The bar: a blank, 72 cells (full blocks in yellow, shades in light blue), the percentage in white.
+  std::string full;
+  for (int i = 0; i < 72; ++i) full += "█";
+  EXPECT_EQ(screen.Row(25), " " + full + " 100%") << screen.Row(25);
+  EXPECT_EQ(screen.CellAt(2, 25).foreground, 14);
+  EXPECT_EQ(screen.CellAt(73, 25).foreground, 14);
+  EXPECT_EQ(screen.CellAt(75, 25).foreground, 15);
   EXPECT_EQ(program.WaitForExit().code, 0);
   EXPECT_EQ(program.Stdout(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A BBS user file that cannot be opened, seen on the terminal: the report
+// stays below the step's line, the bar has not moved, and the exit code is 1.
+// At the end the terminal gets the last screen again as plain lines, which
+// may scroll it, so rows are found from the title.
+TEST(MaintenanceScreen, FatalErrorOnTheLocalTerminal) {
+  DoorFixture fx(3);
+  fx.config.pauseSeconds = 0;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  BankAccount alice;
+  alice.userName = "Alice";
+  alice.timeBanked = 1000;
+  SealRecord(alice);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), std::vector<BankAccount>{alice});
+  const auto before = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  harness::LaunchOptions o = fx.DoorLaunch({"-M"});
+  o.caller = harness::CallerLine::kNone;
+  harness::PtyProgram program(o);
+  const harness::ExitStatus status = program.WaitForExit();
+  EXPECT_EQ(status.code, 1) << status.Describe();
+  const harness::TermScreen& screen = program.LocalScreen();
+  int step = 0;
+  for (int row = 1; row <= 25; ++row)
+    if (screen.Row(row) == " ■ Performing bank record maintenance") step = row;
+  ASSERT_GT(step, 0) << screen.Dump();
+  EXPECT_EQ(screen.Row(step + 1), "Fatal error: Cannot access " + fx.BbsDir() + "USERINFO.DAT") << screen.Dump();
+  std::string shades;
+  for (int i = 0; i < 72; ++i) shades += "░";
+  EXPECT_EQ(screen.Row(step + 22), " " + shades + "   0%") << screen.Dump();
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
 }
 
 }  // namespace
