@@ -9,6 +9,7 @@
 #include <string_view>
 
 inline std::string DecodeLString(std::span<const std::uint8_t> field) {
+  if (field.empty()) return {};
   const std::size_t capacity = field.size() - 1;
   std::size_t length = field[0];
   if (length > capacity) length = capacity;
@@ -17,6 +18,7 @@ inline std::string DecodeLString(std::span<const std::uint8_t> field) {
 
 // Writes the text cut to the field's capacity; the bytes after it become 0.
 inline void EncodeLString(std::span<std::uint8_t> field, std::string_view text) {
+  if (field.empty()) return;
   const std::size_t capacity = field.size() - 1;
   const std::size_t length = text.size() < capacity ? text.size() : capacity;
   field[0] = static_cast<std::uint8_t>(length);

@@ -18,6 +18,7 @@ constexpr std::size_t kMaxLineLength = 255;
 struct MessageBase {
   std::string directory;
   MessageHeader header;
+  std::vector<std::uint8_t> headerBytes;  // reading: the record as read
   bool writing = false;
   bool reading = false;
   bool full = false;             // writing: a line did not fit, the rest are dropped
@@ -121,6 +122,7 @@ int OpenMessage(std::int32_t number) {
     return ERANGE;  // no such message
   }
   base.header = DecodeRecord<MessageHeader>(*record);
+  base.headerBytes = *record;
   base.headerIndex = static_cast<std::uint64_t>(number - 1);
   // A damaged header reads as an empty text rather than as someone else's.
   base.textLength = base.header.textOffset < 0 || base.header.textLength < 0 ? 0 : base.header.textLength;
@@ -161,7 +163,10 @@ std::string ReadMessageLine() {
 void MarkMessageDeleted() {
   if (!base.reading) return;
   base.header.deleted = 1;
-  base.headers.Write(base.headerIndex, EncodeRecord(base.header));
+  // The record goes back as it was read with only the flag set: bytes after a
+  // text's length stay as the writer left them.
+  base.headerBytes[MessageHeader::kDeletedOffset] = 1;
+  base.headers.Write(base.headerIndex, base.headerBytes);
 }
 
 const MessageHeader& CurrentMessageHeader() {

@@ -208,10 +208,12 @@ RecordBytes<R> EncodeRecord(const R& record) {
   return out;
 }
 
-// `bytes` must hold at least R::kSize bytes; callers check the length they read.
+// Callers check that they read a whole record.  A shorter span, which no caller
+// should pass, gives the all-zero record rather than bytes from beyond it.
 template <class R>
 R DecodeRecord(std::span<const std::uint8_t> bytes) {
   R record{};
+  if (bytes.size() < R::kSize) return record;
   layout::Decoder<R> d(record, bytes.first(R::kSize));
   R::Describe(d);
   return record;

@@ -69,22 +69,36 @@ RecordFile::~RecordFile() {
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), recordSize_(other.recordSize_), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      writeRefusal_(other.writeRefusal_),
+      recordSize_(other.recordSize_),
+      path_(std::move(other.path_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    writeRefusal_ = other.writeRefusal_;
     recordSize_ = other.recordSize_;
     path_ = std::move(other.path_);
   }
   return *this;
 }
 
-bool RecordFile::Open(const std::string& path, std::size_t recordSize) {
+bool RecordFile::Open(const std::string& path, std::size_t recordSize) { return OpenWith(path, recordSize, true); }
+
+bool RecordFile::OpenForWriting(const std::string& path, std::size_t recordSize) {
+  return OpenWith(path, recordSize, false);
+}
+
+bool RecordFile::OpenWith(const std::string& path, std::size_t recordSize, bool allowReadOnly) {
   Close();
+  int writeRefusal = 0;
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && allowReadOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    writeRefusal = errno;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -92,6 +106,7 @@ bool RecordFile::Open(const std::string& path, std::size_t recordSize) {
     return false;
   }
   fd_ = fd;
+  writeRefusal_ = writeRefusal;
   recordSize_ = recordSize == 0 ? 1 : recordSize;
   path_ = path;
   return true;
@@ -102,6 +117,7 @@ void RecordFile::Create(const std::string& path, std::size_t recordSize) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (fd < 0) RunTimeError(path, errno);
   fd_ = fd;
+  writeRefusal_ = 0;
   recordSize_ = recordSize == 0 ? 1 : recordSize;
   path_ = path;
 }
@@ -113,6 +129,7 @@ void RecordFile::OpenOrCreate(const std::string& path, std::size_t recordSize) {
 void RecordFile::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
+  writeRefusal_ = 0;
   // A failed close can mean lost writes (a full or vanished disk); EINTR leaves
   // the descriptor closed on Linux and is no loss of data.
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(path_, errno);
@@ -140,6 +157,9 @@ std::optional<std::vector<std::uint8_t>> RecordFile::Read(std::uint64_t index) {
 
 void RecordFile::Write(std::uint64_t index, std::span<const std::uint8_t> record) {
   if (fd_ < 0) RunTimeError(path_, EBADF);
+  // Opened read-only because writing was refused: report that refusal, not a
+  // "bad file descriptor".
+  if (writeRefusal_ != 0) RunTimeError(path_, writeRefusal_);
   WriteAt(fd_, path_, record, OffsetOf(path_, index, recordSize_));
 }
 
@@ -152,6 +172,7 @@ void RecordFile::Append(std::span<const std::uint8_t> record) {
 
 void RecordFile::Truncate(std::uint64_t records) {
   if (fd_ < 0) RunTimeError(path_, EBADF);
+  if (writeRefusal_ != 0) RunTimeError(path_, writeRefusal_);
   if (::ftruncate(fd_, OffsetOf(path_, records, recordSize_)) != 0) RunTimeError(path_, errno);
 }
 

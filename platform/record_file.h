@@ -24,6 +24,8 @@ class RecordFile {
   // Opens an existing file for reading and writing (read-only when it is not
   // writable); false when it does not exist or cannot be opened.
   bool Open(const std::string& path, std::size_t recordSize);
+  // The same without the read-only fallback: false unless it can be written.
+  bool OpenForWriting(const std::string& path, std::size_t recordSize);
   // Creates (or truncates) the file.  Ends the program when it cannot.
   void Create(const std::string& path, std::size_t recordSize);
   // Open, or create when it cannot be opened.
@@ -49,7 +51,10 @@ class RecordFile {
   void Sync();
 
  private:
+  bool OpenWith(const std::string& path, std::size_t recordSize, bool allowReadOnly);
+
   int fd_ = -1;
+  int writeRefusal_ = 0;  // the error of the refused read-write open, 0 when writable
   std::size_t recordSize_ = 1;
   std::string path_;
 };

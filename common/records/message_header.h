@@ -8,6 +8,7 @@
 
 struct MessageHeader {
   static constexpr std::size_t kSize = 129;
+  static constexpr std::size_t kDeletedOffset = 120;  // delivery rewrites this byte alone
 
   std::string toName;
   std::string fromName;
@@ -24,7 +25,7 @@ struct MessageHeader {
     v.template Scalar<LStr<35>>("fromName", 36, &MessageHeader::fromName);
     v.template Array<U16>("written", 72, &MessageHeader::written);
     v.template Scalar<LStr<35>>("subject", 84, &MessageHeader::subject);
-    v.template Scalar<U8>("deleted", 120, &MessageHeader::deleted, Flag());
+    v.template Scalar<U8>("deleted", kDeletedOffset, &MessageHeader::deleted, Flag());
     v.template Scalar<I32>("textOffset", 121, &MessageHeader::textOffset);
     v.template Scalar<I32>("textLength", 125, &MessageHeader::textLength);
   }

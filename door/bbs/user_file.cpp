@@ -104,7 +104,9 @@ class UserFile {
       format_ = *format;
       path_ = platform::ResolveFile(gCall.bbsPath, name);
     }
-    if (!format || !file_.Open(path_, 1)) FatalError("Cannot access " + gCall.bbsPath + name);
+    // Read/write access or none, as the BBS's own programs open it: a file the
+    // bank may read but not change is no usable user file.
+    if (!format || !file_.OpenForWriting(path_, 1)) FatalError("Cannot access " + gCall.bbsPath + name);
     record_.resize(format_.recordSize);
   }
 

@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "common/dos_datetime.h"
 #include "common/lstring.h"
+#include "common/record_layout.h"
+#include "common/records/bank_account.h"
+#include "common/records/cheque.h"
 
 namespace {
 
@@ -72,6 +77,17 @@ TEST(DosDateTime, ClampsDatesOutsideItsRange) {
   const platform::LocalTime zero = DosDateTime{}.ToLocalTime();  // an all-zero field
   EXPECT_EQ(zero.year, 1980);
   EXPECT_EQ(zero.month, 0);
+}
+
+TEST(DecodeRecord, AShortSpanGivesTheZeroRecordAndReadsNothingBeyondIt) {
+  // Exactly one byte short, on the heap: a read past it is caught by the sanitizer.
+  const std::vector<std::uint8_t> cut(1312, 0xFF);
+  const auto account = EncodeRecord(DecodeRecord<BankAccount>(cut));
+  EXPECT_EQ(std::vector<std::uint8_t>(account.begin(), account.end()), std::vector<std::uint8_t>(1313, 0));
+  const Cheque none = DecodeRecord<Cheque>({});
+  EXPECT_EQ(none.amount, 0);
+  EXPECT_EQ(none.sender, "");
+  EXPECT_EQ(DecodeLString({}), "");
 }
 
 }  // namespace

@@ -139,6 +139,21 @@ TEST_F(MessageBaseTest, MarkDeletedRewritesTheHeaderOnDisk) {
   EXPECT_EQ(TextAt(h, 129 + 84), "Two");
 }
 
+TEST_F(MessageBaseTest, MarkDeletedChangesNoOtherByteOfTheHeader) {
+  Write("A", "B", "Subject", {"x"});
+  // Another program left bytes after the texts and a length byte past the field.
+  auto h = ReadBytes(dir.File("VXMSGHDR.DAT"));
+  for (std::size_t at = 36 + 2; at < 72; ++at) h[at] = 0xE5;
+  h[84] = 200;
+  testsupport::WriteBytes(dir.File("VXMSGHDR.DAT"), h);
+  ASSERT_EQ(OpenMessage(1), 0);
+  MarkMessageDeleted();
+  CloseMessage();
+  auto expected = h;
+  expected[120] = 1;
+  EXPECT_EQ(ReadBytes(dir.File("VXMSGHDR.DAT")), expected);
+}
+
 TEST_F(MessageBaseTest, MissingFilesAndNumbersOutOfRange) {
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_NE(OpenMessage(1), 0);

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_family.h"
 #include "support/bytes.h"
@@ -132,6 +135,18 @@ TEST_P(UserFileTest, MissingUserFileIsFatal) {
   std::filesystem::remove(dir.File(GetParam().file));
   EXPECT_EXIT(BbsUserExists("x"), ::testing::ExitedWithCode(1),
               "Fatal error: Cannot access " + dir.Path() + GetParam().file);
+}
+
+TEST_P(UserFileTest, AFileTheBankMayOnlyReadIsNotAccessible) {
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.File(GetParam().file).c_str(), 0444), 0);
+  EXPECT_EXIT(
+      {
+        // Root passes every permission check: the child meets them as nobody.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(97);
+        BbsUserExists("John Doe");
+      },
+      ::testing::ExitedWithCode(1), "Fatal error: Cannot access " + dir.Path() + GetParam().file);
 }
 
 TEST_P(UserFileTest, IndexedRunFollowsChangesMadeByOtherNodes) {

@@ -5,6 +5,7 @@
 #include "support/bytes.h"
 #include "support/temp_dir.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -76,6 +77,29 @@ TEST(RecordFile, TruncateAndMove) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(moved.RecordCount(), 2u);
   EXPECT_EQ(moved.Path(), dir.File("DATA.DAT"));
+}
+
+// Root passes every permission check; the child that meets them runs as nobody.
+void BecomeUnprivileged() {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(97);
+}
+
+TEST(RecordFileDeathTest, AFileThatMayOnlyBeReadIsReadAndAWriteReportsTheRefusal) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string path = dir.File("DATA.DAT");
+  WriteBytes(path, Filled(8, 5));
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_EXIT(
+      {
+        BecomeUnprivileged();
+        platform::RecordFile file;
+        if (file.OpenForWriting(path, 4)) std::_Exit(96);
+        if (!file.Open(path, 4) || file.Read(1) != Filled(4, 5)) std::_Exit(95);
+        file.Write(0, Filled(4, 1));
+      },
+      ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), std::string("DATA\\.DAT: ") + std::strerror(EACCES));
+  EXPECT_EQ(ReadBytes(path), Filled(8, 5));
 }
 
 TEST(RecordFileDeathTest, WriteErrorIsARunTimeError) {
