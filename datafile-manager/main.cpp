@@ -2,6 +2,8 @@
 // bank's data directory.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/message_base.h"
 #include "common/records/bank_state.h"
@@ -19,12 +21,16 @@ constexpr const char* kUsage =
     "CHEQUES.DAT) and views its messages (VXMSGHDR.DAT, VXMSGTXT.DAT).  Start it in the\n"
     "bank's data directory; it takes no other switches.\n";
 
-// The bank must have run once: VLTRN.DAT holds its state record.
+// The bank must have run once: VLTRN.DAT holds its state record.  A file that
+// is there but too short for the record is damaged, an input/output error
+// like any other.
 bool BankHasRun() {
   platform::RecordFile state;
-  if (!state.Open(dfm::DataFilePath(dfm::kStateFile), BankState::kSize)) return false;
+  const std::string path = dfm::DataFilePath(dfm::kStateFile);
+  if (!state.Open(path, BankState::kSize)) return false;
   std::vector<std::uint8_t> record(BankState::kSize);
-  return state.Read(0, record);
+  if (!state.Read(0, record)) platform::RunTimeError(path, 0);
+  return true;
 }
 
 }  // namespace

@@ -105,6 +105,24 @@ TEST(ManagerStartTest, RefusesWithoutTheBanksStateFileAndHelpNamesTheUsage) {
   EXPECT_EQ(help.WaitForExit().code, 0);
 }
 
+// A VLTRN.DAT too short for its record is damaged, not missing: the run-time
+// error report, and still no data file touched.
+TEST(ManagerStartTest, AShortStateFileEndsWithTheRunTimeErrorReport) {
+  TempDir dir;
+  WriteFileBytes(dir.File("VLTRN.DAT"), Bytes(100, 0));
+  LaunchOptions o;
+  o.program = BuiltProgram("VXDFM");
+  o.workingDirectory = dir.Path();
+  o.caller = CallerLine::kNone;
+  o.stderrToPipe = true;
+  PtyProgram p(o);
+  const ExitStatus status = p.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+  EXPECT_NE(p.Stderr().find("VLTRN.DAT"), std::string::npos) << p.Stderr();
+  EXPECT_FALSE(p.LocalScreen().Contains("Sorry"));
+  EXPECT_EQ(ReadFileBytes(dir.File("BANKINFO.DAT")), std::nullopt);
+}
+
 TEST_F(ManagerTest, MenuScreenAndMoves) {
   PtyProgram& p = Start();
   const TermScreen& s = Screen();
