@@ -114,18 +114,16 @@ class UserFile {
   bool Find(const std::string& name) {
     const std::string key = UpperCase(name);
     if (!runIndex.active) return Scan(key, nullptr);
-    if (!IndexIsForThisFile()) return Rebuild(key);
+    // The index holds only while the file is as it saw it: a change by another
+    // node may have given an earlier record the name.
+    if (!IndexIsForThisFile() || StampOf(path_) != runIndex.stamp) return Rebuild(key);
     const auto it = runIndex.records.find(key);
-    if (it != runIndex.records.end()) {
-      if (ReadRecord(it->second) && NameKey(record_, format_) == key) {
-        found_ = it->second;
-        return true;
-      }
-      return Rebuild(key);  // the record moved or was renamed
+    if (it == runIndex.records.end()) return false;
+    if (ReadRecord(it->second) && NameKey(record_, format_) == key) {
+      found_ = it->second;
+      return true;
     }
-    // Not indexed: believe it only while the file is as the index saw it.
-    if (StampOf(path_) == runIndex.stamp) return false;
-    return Rebuild(key);
+    return Rebuild(key);  // changed within the stamp's resolution
   }
 
   std::span<const std::uint8_t> Record() const { return record_; }

@@ -188,6 +188,20 @@ TEST_P(UserFileTest, IndexedRunSeesANameChangedInPlace) {
   EXPECT_FALSE(BbsUserExists("Jane Roe"));
 }
 
+TEST_P(UserFileTest, IndexedRunFindsAnEarlierRecordGivenAnIndexedName) {
+  const Family& f = GetParam();
+  BeginUserFileRun();
+  EXPECT_EQ(GetBbsUsage("John Doe").kbToday, 100);
+  Bytes now = ReadBytes(dir.File(f.file));
+  PutText(now, f.header + f.name, "John Doe");  // the first record, until now Jane Roe
+  WriteBytes(dir.File(f.file), now);
+  const std::filesystem::path path = dir.File(f.file);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  EXPECT_EQ(GetBbsUsage("john doe").kbToday, 5);
+  SetBbsMinutesToday("John Doe", 42);
+  EXPECT_EQ(U16At(ReadBytes(dir.File(f.file)), f.header + f.minutes), 42);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, UserFileTest, ::testing::ValuesIn(kFamilies),
                          [](const auto& p) { return std::string("Family") + std::to_string(p.param.bbsType); });
 
