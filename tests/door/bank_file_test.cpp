@@ -4,7 +4,9 @@
 
 #include "common/lstring.h"
 #include "common/seal.h"
+#include "door/bank/account_load.h"
 #include "door/bank/call_state.h"
+#include "door/bbs/bbs_caller.h"
 #include "platform/program_end.h"
 #include "support/bytes.h"
 #include "support/installed_clock.h"
@@ -62,6 +64,27 @@ TEST_F(BankFileTest, FindAccountTrimsAndUpperCasesBothNamesAndTakesTheFirst) {
     }
   }
   EXPECT_EQ(FindAccount("john doe").account.userName, "  John Doe  ");  // stored as it was
+}
+
+TEST_F(BankFileTest, FindAccountTrimsWhereTheCallersOwnLoadDoesNot) {
+  WriteAccounts({AccountBytes("John Doe  ", 7)});
+  WriteAccount(0, FindAccount("john doe").account);  // sealed, so the load takes it as it is
+  EXPECT_EQ(FindAccount("John Doe").index, 0);
+  EXPECT_EQ(FindAccount("John Doe  ").index, 0);
+
+  const struct {
+    const char* callerName;
+    bool newUser;
+    std::int64_t index;
+  } cases[] = {{"JOHN DOE  ", false, 0}, {"John Doe", true, 1}};
+  for (const auto& c : cases) {
+    gCaller = BbsCaller{};
+    gCaller.name = c.callerName;
+    LoadAccount();
+    EXPECT_EQ(gCall.newUser, c.newUser) << c.callerName;
+    EXPECT_EQ(gCall.recordIndex, c.index) << c.callerName;
+  }
+  EXPECT_EQ(FindAccount("john doe").index, 0);  // the first of the two holders now
 }
 
 TEST_F(BankFileTest, WriteAccountSealsTheRecordInPlace) {
