@@ -1,6 +1,8 @@
 // The nightly run end to end: the real door with -MAINT in a temporary
 // installation, no terminal (as from cron), standard output captured.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 
 #include <cstdint>
 #include <ostream>
@@ -379,6 +381,63 @@ TEST_F(MaintenanceRun, LeftoversOfAStoppedRunAreIgnored) {
   EXPECT_EQ(std::string(text->begin(), text->begin() + 7), "\x06second");
   for (const char* work : {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
     EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+}
+
+// A run stopped by an error in the middle of a rewrite (its work file cannot
+// be made) leaves the data file as it was before that rewrite; the next run
+// finishes the job without paying or charging anything twice.
+TEST_F(MaintenanceRun, RunStoppedInARewriteLeavesTheFileWhole) {
+  struct Case {
+    const char* blocked;  // a directory where the work file would go
+    std::size_t accountsAfterStop, investmentsAfterStop;
+    // After the next run: two nights of interest and the return paid once.
+    std::int32_t timeBanked, daysLeft;
+  };
+  const Case cases[] = {
+      // Stopped in step 2: the investments have not been seen yet.
+      {"$$VXUSR$$.TMP", 2, 2, 1154, 4},  // 1000 * 1.02 * 1.02 + 114
+      // Stopped in the cleanup: the paid record is dead but still there.
+      {"$VXTMP$.$$$", 1, 2, 1156, 3},  // (1000 * 1.02 + 114) * 1.02
+      // Stopped before the journal: the message base as it was.
+      {"$$VXMSG$$.TMP", 1, 1, 1156, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+    WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 500)});
+    harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
+                                                                             TimeInvestment("Alice", 100, 14, 5, 0.01)});
+    WriteMessageBase(fx, {{"first", true}, {"second", false}}, "");
+    const std::string blocked = fx.DataFile(c.blocked);
+    harness::MakeDirectory(blocked);
+
+    const RunResult stopped = RunMaint(fx);
+    ASSERT_TRUE(stopped.status.exited) << stopped.status.Describe();
+    EXPECT_NE(stopped.status.code, 0);
+    EXPECT_EQ(stopped.out.find("Maintenance complete"), std::string::npos) << stopped.out;
+    EXPECT_EQ(Accounts(fx).size(), c.accountsAfterStop);
+    EXPECT_TRUE(AllSealed(fx.DataFile("BANKINFO.DAT"), BankAccount::kSize, BankAccount::kSealOffset));
+    EXPECT_EQ(harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT")).size(), c.investmentsAfterStop);
+    EXPECT_TRUE(AllSealed(fx.DataFile("INVEST.DAT"), Investment::kSize, Investment::kSealOffset));
+    // Not compacted: the delivered message is still there.
+    EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).front().deleted, 1);
+
+    ASSERT_EQ(::rmdir(blocked.c_str()), 0);
+    const RunResult next = RunMaint(fx);
+    EXPECT_EQ(next.status.code, 0) << next.err;
+    const auto accounts = Accounts(fx);
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0].timeBanked, c.timeBanked);
+    const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
+    ASSERT_EQ(invest.size(), 1u);
+    EXPECT_EQ(invest[0].daysLeft, c.daysLeft);
+    const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+    ASSERT_EQ(headers.size(), 2u);  // "second" and the one investment return
+    EXPECT_EQ(headers[0].deleted, 0);
+    EXPECT_EQ(headers[1].textOffset, 7);
+    for (const char* work : {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
+      EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+  }
 }
 
 // The whole report of a night with something in every step, as the SysOp's
