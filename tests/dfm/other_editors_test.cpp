@@ -5,6 +5,7 @@
 #include "common/records/message_header.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/keys.h"
+#include "datafile-manager/list_browser.h"
 #include "dfm/dfm_fixture.h"
 
 namespace dfm::testing {
@@ -153,6 +154,24 @@ TEST_F(MessageViewerTest, DelSwitchesTheMarkAndTwiceLeavesItAsItWas) {
   EXPECT_EQ(RowOf(Shots()[2], 5).substr(75, 3), "Yes");
   EXPECT_EQ(RowOf(Shots()[3], 5).substr(75, 3), "No ");
   EXPECT_EQ(FileBytes("VXMSGHDR.DAT"), before);
+}
+
+TEST_F(MessageViewerTest, TheSearchLooksAtTheSenderOnly) {
+  WriteMessageBase("", {{Header("ANN", "ZED", "One"), {"x"}},
+                        {Header("BOB", "CAT", "Two"), {"y"}},
+                        {Header("DON", "EVE", "Three"), {"z"}}});
+  SearchText().clear();
+  Keys().Type("fcat\r");  // the second recipient, but no sender
+  Keys().Extended(kScanHome);
+  Keys().Type("f\x19" "bo\r");
+  Keys().Type("\x1b");
+  MessageViewer();
+  // Shots: list, the search field at c, a, t and Enter, the list, after Home, the field at Ctrl-Y, b, o, Enter, the list.
+  ASSERT_EQ(Shots().size(), 12u);
+  EXPECT_EQ(AttrOf(Shots()[5], 2, 6), 31);  // "cat" found nowhere: the last record
+  EXPECT_EQ(AttrOf(Shots()[5], 2, 5), 7);
+  EXPECT_EQ(AttrOf(Shots()[11], 2, 5), 31);  // "bo" in a sender
+  EXPECT_EQ(RowOf(Shots()[11], 5).substr(1, 3), "BOB");
 }
 
 TEST_F(MessageViewerTest, OneDelMarksTheMessageOnDisk) {
