@@ -1,7 +1,8 @@
 #pragma once
 // Code page 437 texts to and from UTF-8, for a Linux terminal or command line.
 // The control bytes 0..31 and 127 are shown as the symbols the PC screen draws
-// for them, so a text shown never drives the terminal.
+// for them (the table of platform/cp437_glyphs.h), so a text shown never
+// drives the terminal.
 #include <string>
 #include <string_view>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
-#include "platform/terminal_display.h"
+#include "platform/cp437_glyphs.h"
 
 namespace platform {
 namespace {

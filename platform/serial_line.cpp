@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/caller_line_kinds.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -39,7 +40,8 @@ class FdLine final : public CallerLine {
     if (isatty(in_) == 1 && tcgetattr(in_, &saved_) == 0) {
       haveSaved_ = true;
       termios raw = saved_;
-      cfmakeraw(&raw);
+      cfmakeraw(&raw);  // 8 data bits, no parity
+      raw.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);  // one stop bit
       raw.c_cflag |= CREAD | CLOCAL;  // carrier is read from DCD, not signalled
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
@@ -64,6 +66,8 @@ class FdLine final : public CallerLine {
       if (n > 0) {
         done += static_cast<std::size_t>(n);
       } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // A caller who stopped reading must not hold up the end on a signal.
+        if (TerminationSignal() != 0) return;
         pollfd p{out_, POLLOUT, 0};
         if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0) lost_ = true;
       } else if (n < 0 && errno == EINTR) {

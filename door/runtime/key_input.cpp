@@ -60,7 +60,7 @@ void InactivityWarning(double waitStart) {
       HangUp();
       platform::EndProgram(0);
     }
-    WaitForKey(std::min(rest, 1.0));
+    WaitForKey(gSession.inactivityCheck ? std::min(rest, 1.0) : 1.0);
   }
   RedrawRegion(40, 6, 39, 6);
   // Back to where the caller was typing, in the colour that was in use.

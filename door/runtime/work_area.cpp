@@ -21,7 +21,7 @@ void ShowWorkTitle(std::string_view title) {
   SetForeground(gSession.colourN);
   SetBackground(ColourCycle(gSession.colourB));
   DoorGotoXY(40, 6);
-  DoorWrite(PadRight(" " + std::string(title), 38));
+  DoorWrite(" " + PadRight(title, 38));
   SetBackground(0);
 }
 

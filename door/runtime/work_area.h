@@ -3,7 +3,8 @@
 #include <string_view>
 
 void ClearWorkArea();
-// " " + title padded to 38, in colourN on ColourCycle(colourB), at (40, 6).
+// " " + the title padded to 38 (a longer one is not cut), in colourN on
+// ColourCycle(colourB), at (40, 6): the bar covers columns 40..78.
 void ShowWorkTitle(std::string_view title);
 // Word-wrapped text with colour codes from row 8, column 40; "`|" starts a row.
 void ShowWorkText(std::string_view text);

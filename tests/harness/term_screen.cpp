@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "harness/cp437_text.h"
+#include "platform/cp437_glyphs.h"
 
 namespace harness {
 
@@ -13,24 +14,6 @@ namespace {
 
 // ANSI colour numbers to PC colour numbers (red and blue swap places, and so on).
 constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -201,7 +184,8 @@ Cell TermScreen::CellAt(int col, int row) const {
   VTermScreenCell vc{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &vc);
   cell.codePoint = vc.chars[0];
-  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && vc.chars[k] != 0; ++k) AppendUtf8(cell.text, vc.chars[k]);
+  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && vc.chars[k] != 0; ++k)
+    platform::AppendUtf8(cell.text, vc.chars[k]);
   cell.bold = vc.attrs.bold != 0;
   cell.blink = vc.attrs.blink != 0;
   cell.reverse = vc.attrs.reverse != 0;

@@ -69,11 +69,25 @@ TEST(CallerLine, ADeviceThatCannotBeOpenedGivesNoLine) {
 
 TEST(CallerLine, PseudoTerminalCarriesRawBytesAndDropsCarrierOnHangUp) {
   Pty pty;
+  {
+    // Left by the BBS with two stop bits and parity: the line is 8N1 all the same.
+    const int slave = open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios t{};
+    tcgetattr(slave, &t);
+    t.c_cflag |= CSTOPB | PARENB;
+    tcsetattr(slave, TCSANOW, &t);
+    close(slave);
+  }
   setenv("VLTRN_PORT", pty.SlaveName().c_str(), 1);
   auto line = platform::OpenCallerLine(1);
   unsetenv("VLTRN_PORT");
   ASSERT_NE(line, nullptr);
   line->SetSpeed(19200);
+  termios t{};
+  ASSERT_EQ(tcgetattr(line->WaitDescriptor(), &t), 0);
+  EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));  // 8N1
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
   line->Send("Hello\ncaller\r\n\xfe");
   line->Drain();
   EXPECT_EQ(pty.ReadAvailable(), "Hello\ncaller\r\n\xfe");  // raw: nothing translated

@@ -78,8 +78,13 @@ TEST_F(ColourTextTest, WorkTitleAndClearing) {
   gSession.colourN = 15;
   gSession.colourB = 9;
   ShowWorkTitle("Deposit");
-  EXPECT_EQ(Row(6).substr(39, 38), PadTo(" Deposit", 38));
+  // A blank and the title padded to 38: the bar covers columns 40..78.
+  EXPECT_EQ(Row(6).substr(39, 39), " " + PadTo("Deposit", 38));
   EXPECT_EQ(console->Screen().At(40, 6).attr, 0x2F);  // white on ColourCycle(9) = green
+  EXPECT_EQ(console->Screen().At(78, 6).attr, 0x2F);
+  EXPECT_EQ(console->Screen().At(79, 6).attr, 0x07);
+  ShowWorkTitle(std::string(40, 't'));  // not cut
+  EXPECT_EQ(Row(6).substr(39, 41), " " + std::string(40, 't'));
   ClearWorkArea();
   EXPECT_EQ(Row(6).substr(38, 41), std::string(41, ' '));
 }

@@ -63,16 +63,19 @@ TEST_F(KeyInputTest, InactivityWarningThenAKeyRepaintsTheWorkArea) {
   DoorWrite("Work area text");
   DoorGotoXY(45, 10);
   const double start = Now();
-  std::string rowSixDuringWarning;
+  std::string rowSixDuringWarning, rowSevenDuringWarning;
   clock.onWait = [&] {
     if (Now() - start >= 130 && rowSixDuringWarning.empty()) {
-      rowSixDuringWarning = Row(6).substr(39, 30);
+      rowSixDuringWarning = Row(6).substr(39, 31);
+      rowSevenDuringWarning = Row(7).substr(39, 34);
       console->TypeKeys("k");
     }
     return false;
   };
   EXPECT_EQ(DoorReadKey(), 'k');
-  EXPECT_EQ(rowSixDuringWarning, "WARNING: Inactivity timeout in");
+  EXPECT_EQ(rowSixDuringWarning, "WARNING: Inactivity timeout in ");
+  EXPECT_EQ(rowSevenDuringWarning, "20 seconds, please press a key... ");
+  EXPECT_NE(gLine.sent.find("\a\x1b[1;31mWARNING: Inactivity timeout in"), std::string::npos);
   EXPECT_EQ(Row(6).substr(39, 30), PadTo("Work area text", 30));
   EXPECT_EQ(Row(7).substr(39, 39), std::string(39, ' '));
   // The cursor is back where the prompt had it.
@@ -93,16 +96,22 @@ TEST_F(KeyInputTest, InactivityWarningThenAKeyRepaintsTheWorkArea) {
 
 TEST_F(KeyInputTest, TwentySecondsAfterTheWarningTheCallerIsDisconnected) {
   Start();
+  static double start;
+  start = Now();
   EXPECT_EXIT(
       {
         std::atexit([] {
           const platform::TextScreen& screen = platform::Console().Screen();
-          std::fprintf(stderr, "[%s][%s] dtr drops %d\n", std::string(screen.RowText(6).substr(39, 30)).c_str(),
-                       std::string(screen.RowText(7).substr(39, 13)).c_str(), gLine.dtrDrops);
+          // The second row's twenty blanks cover what is left of the warning.
+          std::fprintf(stderr, "[%s][%s] dtr drops %d after %.0f s\n",
+                       std::string(screen.RowText(6).substr(39, 33)).c_str(),
+                       std::string(screen.RowText(7).substr(39, 34)).c_str(), gLine.dtrDrops,
+                       platform::AbsoluteSeconds(platform::Now()) - start);
         });
         DoorReadKey();
       },
-      ExitedWithCode(0), "\\[WARNING: User inactive, dis-  \\]\\[connecting...\\] dtr drops 1");
+      ExitedWithCode(0),
+      "\\[WARNING: User inactive, dis- {5}\\]\\[connecting\\.\\.\\. {21}\\] dtr drops 1 after 141 s");
   EXPECT_EXIT(
       {
         UseHeadlessConsole();
