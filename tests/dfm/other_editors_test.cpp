@@ -13,6 +13,13 @@ namespace {
 
 using InvestmentEditorTest = ManagerScreenTest;
 
+// The help line of a list: the keys from column 1, the editor's name ending
+// in column 79 (97 characters before the key-name switches are taken out).
+std::string ListHelpRow(const std::string& action, const std::string& editor) {
+  const std::string keys = " \x11\xC4\xD9 " + action + "  Del Delete  Find  PgUp/PgDn/Home/End/Up/Dn Move";
+  return keys + std::string(79 - keys.size() - editor.size() - 1, ' ') + editor + "  ";
+}
+
 Investment TimeInvestment() {
   Investment inv;
   inv.ownerName = "ALICE";
@@ -29,6 +36,7 @@ TEST_F(InvestmentEditorTest, ProjectionAndARateKeptUnlessEdited) {
   Keys().Type("\r\x1b\x1b");
   InvestmentEditor();
   ASSERT_EQ(Shots().size(), 3u);
+  EXPECT_EQ(RowOf(Shots()[0], 25), ListHelpRow("Edit", "Investment Editor"));
   EXPECT_EQ(RowOf(Shots()[0], 4).substr(1, 77),
             "ALICE                   100 Min                          2                10%");
   const auto& form = Shots()[1];
@@ -77,6 +85,7 @@ TEST_F(ChequeEditorTest, CurrencyKeysAndTheSavedSeal) {
   Keys().Type("km  \x1b\x1b");
   ChequeEditor();
   ASSERT_EQ(Shots().size(), 8u);
+  EXPECT_EQ(RowOf(Shots()[0], 25), ListHelpRow("Edit", "Cheque Editor"));
   EXPECT_EQ(RowOf(Shots()[0], 4).substr(1, 77),
             "BOB                     CAROL                          1,500 KB  Jan 01, 1995");
   EXPECT_EQ(RowOf(Shots()[1], 13).substr(14, 48), "Amount     : 1,500        Currency   : Kilobytes");
@@ -100,6 +109,7 @@ TEST_F(MessageViewerTest, ColourCodesAndTheLineBreakCode) {
   Keys().Type("\r\x1b\x1b");
   MessageViewer();
   ASSERT_EQ(Shots().size(), 3u);
+  EXPECT_EQ(RowOf(Shots()[0], 25), ListHelpRow("View", "Message Viewer"));
   EXPECT_EQ(RowOf(Shots()[0], 4).substr(1, 77),
             "Vaulteron Insurance      DAVE                     Insurance Coverage      No ");
   const auto& view = Shots()[1];
