@@ -9,6 +9,7 @@ constexpr int kLowOctave[12] = {65, 69, 73, 78, 82, 87, 92, 98, 104, 110, 116, 1
 constexpr int kSecondOctave[12] = {131, 139, 147, 156, 165, 175, 185, 196, 208, 220, 233, 247};
 // Semitone of A..G within an octave that starts at C.
 constexpr int kLetterSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
+constexpr double kLongestMs = 3600000;
 
 struct Reader {
   std::string_view text;
@@ -55,7 +56,10 @@ std::vector<Tone> AnsiMusic::Parse(std::string_view tune) {
   Reader r{tune};
   auto emit = [&](int hertz, int length, int dots) {
     double ms = 240000.0 / tempo_ / length;
-    for (int i = 0; i < dots; ++i) ms *= 1.5;
+    // Each dot adds half; a run of dots stops growing at an hour, so that the
+    // duration stays a number of milliseconds an int holds.
+    for (int i = 0; i < dots && ms < kLongestMs; ++i) ms *= 1.5;
+    if (ms > kLongestMs) ms = kLongestMs;
     Tone t;
     t.hertz = hertz;
     const int total = static_cast<int>(ms);

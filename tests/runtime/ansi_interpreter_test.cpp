@@ -144,6 +144,11 @@ TEST(AnsiMusic, NotesLengthsOctavesTempoAndArticulation) {
   EXPECT_EQ(tones[6].hertz, NoteFrequency(1));               // octave floor 0
   EXPECT_EQ(music.Octave(), 4);                              // O9 gives 4
   EXPECT_EQ(music.Length(), 2);                              // carries over to the next tune
+
+  // A run of dots that would outgrow the milliseconds stops at an hour.
+  tones = music.Parse("T32 L1 C" + std::string(100, '.'));
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_EQ(tones[0].soundMs + tones[0].silentMs, 3600000);
 }
 
 }  // namespace
