@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kFrameColumn = 13 + 55 + 1;
 constexpr int kValues = 28, kCurrencyColumn = 54;
+constexpr int kTextBlank = 25;  // a text field's place blanked before it is edited
 
 std::string CurrencyName(int currency) { return currency == 0 ? "Kilobytes" : "Minutes  "; }
 
@@ -33,11 +34,11 @@ void ChequeForm(Cheque& c) {
     PutValue(kValues, 13, FormatThousands(c.amount), 11, kFrameColumn);
     PutValue(kCurrencyColumn, 13, CurrencyName(c.currency), 9, kFrameColumn);
     PutValue(kValues, 14, c.memo, 40, kFrameColumn);
-    PutValue(kValues, 15, c.date, 20, kFrameColumn);
+    PutValue(kValues, 15, c.date, kTextBlank, kFrameColumn);  // over the whole blanked place
   };
   const std::vector<FormField> fields = {
-      {kValues, 11, 25, [&c] { return EditText(c.sender, 30); }},
-      {kValues, 12, 25, [&c] { return EditText(c.recipient, 30); }},
+      {kValues, 11, kTextBlank, [&c] { return EditText(c.sender, 30); }},
+      {kValues, 12, kTextBlank, [&c] { return EditText(c.recipient, 30); }},
       {kValues, 13, 11,
        [&c] {
          // An emptied amount stores 0, not -1: no cheque of the door is negative.
@@ -45,8 +46,8 @@ void ChequeForm(Cheque& c) {
          c.amount = r.value < 0 ? 0 : r.value;
          return r.exit;
        }},
-      {kValues, 14, 25, [&c] { return EditText(c.memo, 40); }},
-      {kValues, 15, 25, [&c] { return EditText(c.date, 17); }},
+      {kValues, 14, kTextBlank, [&c] { return EditText(c.memo, 40); }},
+      {kValues, 15, kTextBlank, [&c] { return EditText(c.date, 17); }},
       {kCurrencyColumn, 13, 9,
        [&c] {
          const ChoiceResult r = EditChoice(c.currency != 0 ? 1 : 0, CurrencyName, [](int currency, char key) {

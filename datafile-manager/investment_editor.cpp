@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kFrameColumn = 13 + 54 + 1;
 constexpr int kLeftValues = 28, kRightValues = 54;
+// The name is drawn over the rest of its label row (columns 28..64), so that a
+// long name shortened in its field leaves no trace of the edited field.
+constexpr std::size_t kNameRoom = 37;
 
 // An emptied amount, term or day count stores 0, as in the user editor: -1
 // would read as a negative investment to the door and the nightly run.
@@ -40,7 +43,7 @@ void InvestmentForm(Investment& inv) {
                   "Investd For:      Days    Days Left  :      Days  "},
                  0);
   auto draw = [&] {
-    PutValue(kLeftValues, 11, inv.ownerName, 25, kFrameColumn);
+    PutValue(kLeftValues, 11, inv.ownerName, kNameRoom, kFrameColumn);
     PutValue(kLeftValues, 12, LongToStr(WholePercent(percent)), 3, kFrameColumn);
     PutText(54, 12, "(", kAttrFrame);
     PutValue(55, 12, PadLeft(FormatThousands(ProjectedReturn(inv, percent)), 11), 11, kFrameColumn);

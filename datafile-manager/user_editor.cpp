@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::int32_t kMaxAmount = 999999999;
 constexpr std::size_t kNameLength = 25;
+// A name is drawn over the rest of its label row (columns 28..64), so that a
+// long name shortened in its field leaves no trace of the edited field.
+constexpr std::size_t kNameRoom = 37;
 constexpr int kFrameColumn = 13 + 53 + 1;
 constexpr int kLeftValues = 28, kRightValues = 54;
 
@@ -24,8 +27,8 @@ std::string PenaltyStatus(const RobPenalty& p, std::size_t blanksWhenNone) {
 }
 
 void DrawUserValues(const BankAccount& a) {
-  PutValue(kLeftValues, 11, a.userName, kNameLength, kFrameColumn);
-  PutValue(kLeftValues, 12, a.userLocation, kNameLength, kFrameColumn);
+  PutValue(kLeftValues, 11, a.userName, kNameRoom, kFrameColumn);
+  PutValue(kLeftValues, 12, a.userLocation, kNameRoom, kFrameColumn);
   const std::array<std::pair<int, std::int32_t>, 4> left = {
       {{13, a.timeBanked}, {14, a.timeLoan}, {15, a.timeWithdrawnToday}, {16, a.timeDepositedToday}}};
   const std::array<std::pair<int, std::int32_t>, 4> right = {

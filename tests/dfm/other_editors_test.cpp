@@ -101,6 +101,24 @@ TEST_F(ChequeEditorTest, CurrencyKeysAndTheSavedSeal) {
   EXPECT_TRUE(RecordSealVerifies<Cheque>(after));
 }
 
+TEST_F(ChequeEditorTest, LeavingTheDateFieldLeavesNoTraceOfItsBlankedPlace) {
+  Cheque c;
+  c.sender = "BOB";
+  c.date = "Sun, Jan 01, 1995";
+  WriteFileOf("CHEQUES.DAT", Sealed(std::vector<Cheque>{c}));
+  Keys().Type("\r");
+  Keys().Extended(kScanUp, 2);  // the currency, then the date
+  Keys().Extended(kScanDown);
+  Keys().Type("\x1b\x1b");
+  ChequeEditor();
+  // Shots: list, sender, currency, date, currency, list.
+  ASSERT_EQ(Shots().size(), 6u);
+  for (int column = 28; column <= 52; ++column) EXPECT_EQ(AttrOf(Shots()[3], column, 15), 31) << column;
+  const auto& onCurrency = Shots()[4];
+  EXPECT_EQ(AttrOf(onCurrency, 54, 13), 31);
+  for (int column = 28; column <= 67; ++column) EXPECT_NE(AttrOf(onCurrency, column, 15), 31) << column;
+}
+
 using MessageViewerTest = ManagerScreenTest;
 
 TEST_F(MessageViewerTest, ColourCodesAndTheLineBreakCode) {

@@ -85,6 +85,24 @@ TEST_F(UserEditorTest, AnEmptiedNumberFieldStoresZero) {
   EXPECT_TRUE(RecordSealVerifies<BankAccount>(bank));
 }
 
+TEST_F(UserEditorTest, AShortenedLongLocationLeavesNoTraceOfTheEditedField) {
+  std::vector<BankAccount> accounts = NumberedAccounts(1);
+  accounts[0].userLocation = "Springfield, Somewhere Long Town";  // 32 characters
+  WriteFileOf("BANKINFO.DAT", Sealed(accounts));
+  Keys().Type("\r");
+  Keys().Extended(kScanDown);
+  Keys().Type("\x19X\r\x1b\x1b");
+  UserEditor();
+  // Shots: list, name, location (Ctrl-Y, X, Enter), time banked.
+  ASSERT_EQ(Shots().size(), 7u);
+  EXPECT_EQ(RowOf(Shots()[2], 12).substr(27, 32), "Springfield, Somewhere Long Town");
+  EXPECT_EQ(AttrOf(Shots()[2], 59, 12), 31);  // shown whole while it is edited
+  const auto& after = Shots()[5];
+  EXPECT_EQ(RowOf(after, 12).substr(14, 50), "Location   : X" + std::string(36, ' '));
+  for (int column = 28; column <= 66; ++column) EXPECT_NE(AttrOf(after, column, 12), 31) << column;
+  EXPECT_EQ(AttrOf(after, 28, 12), 15);
+}
+
 TEST_F(UserEditorTest, RobbingToggleAndPenaltyRemoval) {
   std::vector<BankAccount> accounts = NumberedAccounts(1);
   accounts[0].robPenalty.lockoutDays = 3;
