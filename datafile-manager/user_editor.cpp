@@ -37,7 +37,8 @@ void DrawUserValues(const BankAccount& a) {
   for (const auto& [row, value] : right) PutValue(kRightValues, row, FormatThousands(value), 13, kFrameColumn);
   PutValue(kLeftValues, 17, FormatThousands(a.insuranceDays), 3, kFrameColumn);
   PutValue(kRightValues, 17, a.robbingEnabled != 0 ? "Yes" : "No ", 3, kFrameColumn);
-  PutValue(kLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 0, kFrameColumn);
+  // Over the 32 characters the status takes while its field is visited.
+  PutValue(kLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 32, kFrameColumn);
 }
 
 FieldExit EditName(std::string& text) {

@@ -125,6 +125,25 @@ TEST_F(UserEditorTest, RobbingToggleAndPenaltyRemoval) {
   EXPECT_TRUE(RecordSealVerifies<BankAccount>(bank));
 }
 
+TEST_F(UserEditorTest, TheRemovedPenaltyLeavesNoBlueBehindItsField) {
+  std::vector<BankAccount> accounts = NumberedAccounts(1);
+  accounts[0].robPenalty.lockoutDays = 3;
+  WriteFileOf("BANKINFO.DAT", Sealed(accounts));
+  Keys().Type("\r");
+  Keys().Extended(kScanUp);  // wraps to the penalty
+  Keys().Type(" ");
+  Keys().Extended(kScanDown);  // on to the name
+  Keys().Type("\x1b\x1b");
+  UserEditor();
+  // Shots: list, name, penalty (Space, Down), name, list.
+  ASSERT_EQ(Shots().size(), 6u);
+  EXPECT_EQ(RowOf(Shots()[3], 18).substr(27, 32), "Does Not Exist" + std::string(18, ' '));
+  EXPECT_EQ(AttrOf(Shots()[3], 59, 18), 31);
+  const auto& onName = Shots()[4];
+  EXPECT_EQ(RowOf(onName, 18).substr(14, 44), "Rob Penalty: Does Not Exist" + std::string(17, ' '));
+  for (int column = 28; column <= 66; ++column) EXPECT_NE(AttrOf(onName, column, 18), 31) << column;
+}
+
 TEST_F(UserEditorTest, DelOnRecordThreeOfTen) {
   WriteFileOf("BANKINFO.DAT", NumberedAccounts(10));
   Keys().Extended(kScanDown, 2);
