@@ -35,7 +35,8 @@ class CallerLine {
   virtual void SetDtr(bool raised) = 0;
   // Waits until everything sent has been transmitted.
   virtual void Drain() = 0;
-  // Gives the device back (DTR is left as it is, so the caller stays on).
+  // Gives the device back (DTR is left as it is, so the caller stays on: a
+  // terminal device is left without hang-up on close).
   virtual void Release() = 0;
   // A descriptor that becomes readable when data arrives or the line drops,
   // for blocking waits; -1 when there is none (a fake).

@@ -39,6 +39,8 @@ class FdLine final : public CallerLine {
   FdLine(int in, int out, bool ownsFds, bool modemLines) : in_(in), out_(out), owns_(ownsFds), modem_(modemLines) {
     if (isatty(in_) == 1 && tcgetattr(in_, &saved_) == 0) {
       haveSaved_ = true;
+      // The last close must not lower DTR: the caller goes back to the BBS.
+      saved_.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
       termios raw = saved_;
       cfmakeraw(&raw);  // 8 data bits, no parity
       raw.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);  // one stop bit

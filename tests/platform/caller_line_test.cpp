@@ -75,7 +75,7 @@ TEST(CallerLine, PseudoTerminalCarriesRawBytesAndDropsCarrierOnHangUp) {
     ASSERT_GE(slave, 0);
     termios t{};
     tcgetattr(slave, &t);
-    t.c_cflag |= CSTOPB | PARENB;
+    t.c_cflag |= CSTOPB | PARENB | HUPCL;
     tcsetattr(slave, TCSANOW, &t);
     close(slave);
   }
@@ -87,6 +87,7 @@ TEST(CallerLine, PseudoTerminalCarriesRawBytesAndDropsCarrierOnHangUp) {
   termios t{};
   ASSERT_EQ(tcgetattr(line->WaitDescriptor(), &t), 0);
   EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));  // 8N1
+  EXPECT_EQ(t.c_cflag & HUPCL, 0u);  // closing the line leaves DTR up
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
   line->Send("Hello\ncaller\r\n\xfe");
   line->Drain();
