@@ -3,9 +3,12 @@
 // exit procedure.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "harness/harness.h"
@@ -75,6 +78,47 @@ TEST_F(RuntimeLineTest, CarrierLossIsShownOnTheStatusBar) {
   ASSERT_TRUE(p->WaitForCallerText(kGreeting));
   p->HangUp();
   EXPECT_TRUE(p->WaitForLocalText("Carrier lost, exiting!"));
+  ExpectOrderlyEnd(p->WaitForExit());
+}
+
+// The number of times a process has gone to sleep of its own accord.
+long VoluntarySwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  return -1;
+}
+
+// A caller sitting at a prompt costs next to nothing: the door sleeps in
+// poll() with a timeout of at most a second and wakes about once a second
+// (the once-a-second check), not in a loop of short waits.
+TEST_F(RuntimeLineTest, ADoorAtAPromptSleepsInPollAndWakesAboutOnceASecond) {
+  auto p = fixture_.StartDoor();
+  ASSERT_TRUE(p->WaitForCallerText("press keys"));
+  p->Pump(Millis{200});
+  const long before = VoluntarySwitches(p->Pid());
+  ASSERT_GE(before, 0);
+  int longestPollMs = -1;
+  for (int i = 0; i < 20; ++i) {
+    p->Pump(Millis{100});
+    // "<number> <arguments>...": the system call the program is blocked in.
+    std::ifstream file("/proc/" + std::to_string(p->Pid()) + "/syscall");
+    long number = -1;
+    std::string timeout;
+    if (!(file >> number)) continue;
+#ifdef SYS_poll
+    std::string fds, count;
+    if (number == SYS_poll && file >> fds >> count >> timeout)
+      longestPollMs = std::max(longestPollMs, static_cast<int>(std::stol(timeout, nullptr, 16)));
+#endif
+  }
+  const long woken = VoluntarySwitches(p->Pid()) - before;
+  EXPECT_LE(woken, 20) << "a busy wait wakes the program hundreds of times in two seconds";
+#ifdef SYS_poll
+  EXPECT_GT(longestPollMs, 0);
+  EXPECT_LE(longestPollMs, 1000);
+#endif
+  p->CallerType("q");
   ExpectOrderlyEnd(p->WaitForExit());
 }
 
