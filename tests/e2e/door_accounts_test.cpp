@@ -118,12 +118,17 @@ TEST(DoorAccounts, EntryNoticesShowAMessageThenTakeALoanPayment) {
   auto door = fx.StartDoor();
   auto& screen = door->CallerScreen();
   ASSERT_TRUE(door->WaitForCallerText("You were robbed of 10 minutes."));
+  // The prompt follows the page.
+  ASSERT_TRUE(door->WaitUntil([&] { return screen.RowSpan(13, 72, 78) == "[ENTER]"; }, "the [ENTER] prompt"));
   EXPECT_EQ(screen.RowSpan(6, 41, 47), "Robbery");
   EXPECT_EQ(screen.RowSpan(13, 40, 66), "[Fr: Vaulteron Criminology]");
-  EXPECT_EQ(screen.RowSpan(13, 72, 78), "[ENTER]");
   EXPECT_FALSE(screen.Contains("Not for you."));
   door->CallerType("\r");
   ASSERT_TRUE(door->WaitForCallerText("[15] minutes have been"));
+  // The sender label and the prompt are gone: the lower edge of the work area is whole again.
+  std::string edge;
+  for (int i = 0; i < 41; ++i) edge += "─";
+  EXPECT_EQ(screen.RowSpan(13, 39, 79), edge);
   EXPECT_TRUE(BalanceShows(*door, 10, "85"));
   door->CallerType(" ");
   ASSERT_TRUE(AtMenu(*door));

@@ -105,10 +105,25 @@ inline bool LogHas(const std::string& path, const std::string& text) {
 // Pauses off, so that nothing waits on the wall clock.
 inline void FastConfig(harness::DoorFixture& fx) { fx.config.pauseSeconds = 0; }
 
-// The menu is up and waits for a key ("[Q] Quit" is written last).
+// The drop files of a caller without ANSI (line 6 and the graphics line), and
+// no ANSI correction; the files are written again.
+inline void CallerWithoutAnsi(harness::DoorFixture& fx) {
+  fx.config.ansiCorrection = 0;
+  fx.dorinfo.line6 = "0";
+  fx.dorinfo.graphics = "0";
+  fx.WriteFiles();
+}
+
+// The menu is up and waits for a key: "[Q] Quit" is written, then the cursor
+// goes after the select prompt (column 11 of row 21).
 inline bool AtMenu(harness::PtyProgram& door, harness::Millis bound = harness::kDefaultWait) {
-  return door.WaitUntil([&] { return door.CallerScreen().Row(21).find("[Q] Quit") != std::string::npos; },
-                        "the main menu", bound);
+  return door.WaitUntil(
+      [&] {
+        const auto& screen = door.CallerScreen();
+        return screen.Row(21).find("[Q] Quit") != std::string::npos && screen.CursorRow() == 21 &&
+               screen.CursorCol() == 11;
+      },
+      "the main menu", bound);
 }
 
 // The amount question of an operation: its title in the work area and the

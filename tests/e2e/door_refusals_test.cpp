@@ -48,12 +48,7 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
        [](harness::DoorFixture& fx) { std::filesystem::remove(fx.DataFile("MODULES")); },
        nullptr, "not found!", "", ""},
       {"caller without ANSI",
-       [](harness::DoorFixture& fx) {
-         fx.config.ansiCorrection = 0;
-         fx.dorinfo.line6 = "0";
-         fx.dorinfo.graphics = "0";
-         fx.WriteFiles();
-       },
+       CallerWithoutAnsi,
        nullptr, "", "Sorry, Vaulteron requires ANSI capabilities to run",
        "ANSI emulation not detected, returning user to BBS"},
       {"damaged BANKINFO.DAT (two records and 100 stray bytes)",
