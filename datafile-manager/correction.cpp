@@ -69,7 +69,9 @@ void PostCorrection(const std::string& name, const Correction& amounts) {
   entry.kbBalance = account->kbBanked;
   entry.timeBalance = account->timeBanked;
   platform::RecordFile passbook;
-  if (!passbook.Open(DataFilePath(kPassbookFile), PassbookEntry::kSize)) return;
+  // A passbook that cannot be written is skipped like a missing one: the edit
+  // itself must still be saved.
+  if (!passbook.OpenForWriting(DataFilePath(kPassbookFile), PassbookEntry::kSize)) return;
   passbook.Append(EncodeRecord(entry));
   passbook.Close();
 }

@@ -1,5 +1,6 @@
 // Record deletion and the correction entries, checked on the files' bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/record_layout.h"
@@ -162,6 +163,22 @@ TEST_F(PostCorrectionTest, NothingWithoutTheAccountOrThePassbook) {
   const auto b = ReadBytes("PASSBOOK.DAT");
   ASSERT_EQ(b.size(), 60u);
   EXPECT_EQ(b[0], 30);  // the name is cut to 30
+}
+
+TEST_F(PostCorrectionTest, AWriteProtectedPassbookIsSkippedLikeAMissingOne) {
+  WriteAccounts({Account("ALICE", 1, 2)});
+  WriteBytes("PASSBOOK.DAT", std::vector<std::uint8_t>(60, 0xAA));
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod("PASSBOOK.DAT", 0444), 0);
+  EXPECT_EXIT(
+      {
+        // Root passes every permission check: the child meets it as nobody.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(97);
+        PostCorrection("ALICE", Correction{0, 0, 0, 5});
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadBytes("PASSBOOK.DAT").size(), 60u);
 }
 
 }  // namespace
