@@ -1,5 +1,6 @@
 #include "platform/local_console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,12 +12,27 @@
 namespace platform {
 namespace {
 
+// Standard error is the caller's own terminal (a BBS that runs the door on a
+// pseudo-terminal as all three standard streams).
+bool StandardErrorIsTheCallers() {
+  if (!CallerOnStdio()) return false;
+  struct stat err {};
+  if (fstat(STDERR_FILENO, &err) != 0) return false;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat caller {};
+    if (fstat(fd, &caller) == 0 && caller.st_dev == err.st_dev && caller.st_ino == err.st_ino) return true;
+  }
+  return false;
+}
+
 class HeadlessConsole final : public LocalConsole {
  public:
   bool Headless() const override { return true; }
   bool KeyWaiting() override { return false; }
   int ReadKey() override { return 0; }
   void PlainLine(std::string_view text) override {
+    // Lines for the SysOp are not shown to the caller.
+    if (toCaller_) return;
     // CP437 as UTF-8, so that a log shows the glyphs.
     std::string line;
     for (char c : text) {
@@ -28,6 +44,9 @@ class HeadlessConsole final : public LocalConsole {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }
+
+ private:
+  bool toCaller_ = StandardErrorIsTheCallers();
 };
 
 std::unique_ptr<LocalConsole>& Installed() {

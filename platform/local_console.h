@@ -3,7 +3,9 @@
 // keyboard.  On a terminal (standard output is one and the caller is not on
 // the standard streams) the model is shown through ncursesw and keys are read
 // there; otherwise the console is headless: the model is kept, nothing is
-// drawn, no key arrives, and lines meant for the SysOp go to standard error.
+// drawn, no key arrives, and lines meant for the SysOp go to standard error
+// (unless that is where the caller is: a caller on the standard streams whose
+// terminal is standard error too).
 #include <memory>
 #include <string_view>
 
