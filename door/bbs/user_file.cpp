@@ -126,6 +126,9 @@ class UserFile {
     return Rebuild(key);  // changed within the stamp's resolution
   }
 
+  bool Empty() const { return RecordCount() == 0; }
+  const std::string& Path() const { return path_; }
+
   std::span<const std::uint8_t> Record() const { return record_; }
   const Format& Layout() const { return format_; }
 
@@ -221,6 +224,14 @@ BbsUsage GetBbsUsage(const std::string& name) {
   }
   file.Close();
   return usage;
+}
+
+void RequireBbsUsers() {
+  UserFile file;
+  const bool empty = file.Empty();
+  const std::string path = file.Path();
+  file.Close();
+  if (empty) FatalError("Cannot access " + path + ": it holds no users");
 }
 
 void SetBbsKbToday(const std::string& name, std::int32_t value) { SetCounter(name, value, true); }

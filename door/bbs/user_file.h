@@ -14,6 +14,11 @@ BbsUsage GetBbsUsage(const std::string& name);
 void SetBbsKbToday(const std::string& name, std::int32_t value);
 void SetBbsMinutesToday(const std::string& name, std::int32_t value);
 
+// Ends the program with the user file's fatal error when it holds no user at
+// all: every BBS has at least its SysOp, so an empty file is a damaged one, and
+// taking it at its word would remove every bank account.
+void RequireBbsUsers();
+
 // A run of many questions (the nightly maintenance).  Between these the names of
 // the user file are indexed once (name to record position) instead of scanned
 // for every question; each use checks the indexed record's name again and falls

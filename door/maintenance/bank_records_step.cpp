@@ -76,6 +76,7 @@ bool MaintainBankRecords(ProgressOutput& out) {
 
   BbsUsers users;
   const std::uint64_t count = file.RecordCount();
+  if (count > 0) RequireBbsUsers();
   AccountBytes raw{};
   for (std::uint64_t i = 0; i < count; ++i) {
     if (!file.Read(i, raw)) break;

@@ -499,6 +499,19 @@ TEST_F(MaintenanceRun, MissingUserFileIsFatal) {
   EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
 }
 
+TEST_F(MaintenanceRun, EmptyUserFileIsFatalAndRemovesNobody) {
+  WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 10)});
+  harness::WriteUserFile(fx.BbsDir(), 1, {});
+  const auto before = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  const RunResult r = RunMaint(fx);
+  ASSERT_TRUE(r.status.exited) << r.status.Describe();
+  EXPECT_EQ(r.status.code, 1);
+  EXPECT_NE((r.out + r.err).find("Fatal error: Cannot access " + fx.BbsDir() + "USERS.BBS: it holds no users"),
+            std::string::npos)
+      << r.out << r.err;
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
+}
+
 TEST_F(MaintenanceRun, HelpAndMissingPath) {
   harness::LaunchOptions o = fx.DoorLaunch({"--help"});
   o.console = harness::Console::kHeadless;
