@@ -30,9 +30,17 @@ std::string StatusTimeText(double s) {
 }
 
 void ShowStatusLine(int line, std::string_view text) {
-  // Straight into the cells of rows 24 and 25: the door's window, its cursor
-  // and colour stay as they are.
+  // Straight into the cells of rows 24 and 25: the door's cursor and colour
+  // stay as they are.
   platform::TextScreen& screen = platform::Console().Screen();
+  // The door's window is rows 1..23 afterwards, also when a restore of the
+  // whole screen (the start-up screen, the shell) has opened it.
+  if (screen.WindowLeft() != 1 || screen.WindowTop() != 1 || screen.WindowRight() != 80 ||
+      screen.WindowBottom() != 23) {
+    const int column = screen.CursorColumn(), row = screen.CursorRow();
+    screen.SetWindow(1, 1, 80, 23);
+    screen.GotoXY(column, row);  // a cursor below the window stays at its top
+  }
   const int row = line == 1 ? 24 : 25;
   const auto attr = static_cast<std::uint8_t>((gSession.statusForeground & 0x0F) |
                                               ((gSession.statusBackground & 0x07) << 4));

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Line 1 (row 24) or 2 (row 25), local screen only, in the status colours.
+// Line 1 (row 24) or 2 (row 25), local screen only, in the status colours;
+// the door's window is rows 1..23 afterwards, cursor and colour unchanged.
 void ShowStatusLine(int line, std::string_view text);
 // Both lines for gSession.statusBarMode.
 void ShowStatusBar();

@@ -44,15 +44,23 @@ TEST_F(StatusBarTest, TheThreeModes) {
   EXPECT_EQ(Row(25), PadTo(" F6 Disconnect   F7 Line Noise  F8 DOS Shell    \x18\x19/\x1b\x1a Time/KB  F10 Chat Mode", 80));
 }
 
-TEST_F(StatusBarTest, AStatusLineLeavesTheDoorWindowAlone) {
+TEST_F(StatusBarTest, AStatusLineKeepsTheDoorInRowsOneToTwentyThree) {
   Start();
-  console->Screen().SetForeground(14);
-  console->Screen().GotoXY(10, 5);
+  platform::TextScreen& screen = console->Screen();
+  // A restore of the whole screen opened the window.
+  screen.SetWindow(1, 1, 80, 25);
+  screen.SetForeground(14);
+  screen.GotoXY(10, 5);
   ShowStatusLine(2, "Exiting...");
-  EXPECT_EQ(console->Screen().CursorColumn(), 10);
-  EXPECT_EQ(console->Screen().CursorRow(), 5);
-  EXPECT_EQ(console->Screen().Attribute(), 14);
-  EXPECT_EQ(console->Screen().WindowBottom(), 23);
+  EXPECT_EQ(screen.CursorColumn(), 10);
+  EXPECT_EQ(screen.CursorRow(), 5);
+  EXPECT_EQ(screen.Attribute(), 14);
+  EXPECT_EQ(screen.WindowTop(), 1);
+  EXPECT_EQ(screen.WindowBottom(), 23);
+  EXPECT_EQ(Row(25).substr(0, 11), "Exiting... ");
+  // Door output at the window's foot scrolls rows 1..23 and leaves the bar.
+  screen.GotoXY(1, 23);
+  screen.Write("\r\n");
   EXPECT_EQ(Row(25).substr(0, 11), "Exiting... ");
 }
 
