@@ -6,7 +6,7 @@
 //    drawing of the main page (the R key);
 //  - the CPU time the door uses while the caller sits 10 seconds at the menu.
 // Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BENCH=ON
-//      cmake --build build-bench && build-bench/bench/door_bench [runs]
+//      cmake --build build-bench && build-bench/bin/door_bench [runs]
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,9 +72,15 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// "[Q] Quit" is written, then the cursor goes after the select prompt.
 bool AtMenu(harness::PtyProgram& door) {
-  return door.WaitUntil([&] { return door.CallerScreen().Row(21).find("[Q] Quit") != std::string::npos; },
-                        "the main menu", harness::Millis{60000});
+  return door.WaitUntil(
+      [&] {
+        const auto& screen = door.CallerScreen();
+        return screen.Row(21).find("[Q] Quit") != std::string::npos && screen.CursorRow() == 21 &&
+               screen.CursorCol() == 11;
+      },
+      "the main menu", harness::Millis{60000});
 }
 
 }  // namespace

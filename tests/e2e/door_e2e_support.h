@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -104,6 +105,14 @@ inline bool LogHas(const std::string& path, const std::string& text) {
 
 // Pauses off, so that nothing waits on the wall clock.
 inline void FastConfig(harness::DoorFixture& fx) { fx.config.pauseSeconds = 0; }
+
+// The door started as a BBS starts it, with no SysOp terminal: what the local
+// screen shows goes to standard error as plain lines.
+inline std::unique_ptr<harness::PtyProgram> StartHeadless(harness::DoorFixture& fx) {
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.console = harness::Console::kHeadless;
+  return fx.Start(options);
+}
 
 // The drop files of a caller without ANSI (line 6 and the graphics line), and
 // no ANSI correction; the files are written again.

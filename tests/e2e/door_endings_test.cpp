@@ -77,6 +77,33 @@ TEST(DoorEndings, TimeLimitReachedAtEntry) {
   EXPECT_TRUE(RewrittenSinceAged(fx.BbsFile("EXITINFO.DAT")));
 }
 
+// An input/output error on a bank file during the visit (here PASSBOOK.DAT
+// cannot be opened, as the entry's UPD entry is posted) ends the door with the
+// run-time error report; the drop file and the account are still written back.
+TEST(DoorEndings, RunTimeErrorAfterTheAccountIsLoadedStillSavesBoth) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  AccountBytes mine;
+  mine.timeBanked = 25;
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  std::filesystem::create_directory(fx.DataFile("PASSBOOK.DAT"));
+  AgeFile(fx.DataFile("BANKINFO.DAT"));
+  AgeFile(fx.BbsFile("EXITINFO.BBS"));
+
+  auto door = StartHeadless(fx);
+  EXPECT_TRUE(door->WaitForStderr("PASSBOOK.DAT"));
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+
+  EXPECT_TRUE(RewrittenSinceAged(fx.BbsFile("EXITINFO.BBS")));
+  EXPECT_TRUE(RewrittenSinceAged(fx.DataFile("BANKINFO.DAT")));
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 266), 25);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+}
+
 TEST(DoorEndings, DropFileGoneAtExitIsError102AndTheAccountIsNotWritten) {
   harness::DoorFixture fx(1);
   FastConfig(fx);
@@ -85,9 +112,7 @@ TEST(DoorEndings, DropFileGoneAtExitIsError102AndTheAccountIsNotWritten) {
   mine.timeBanked = 5;
   harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
 
-  harness::LaunchOptions options = fx.DoorLaunch();
-  options.console = harness::Console::kHeadless;
-  auto door = fx.Start(options);
+  auto door = StartHeadless(fx);
   ASSERT_TRUE(AtMenu(*door));
   door->CallerType("1");
   ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));

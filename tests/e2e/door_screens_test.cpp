@@ -169,9 +169,7 @@ TEST(DoorScreens, GreetingAndExitScreens) {
   FastConfig(fx);
   fx.WriteFiles();
   harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
-  harness::LaunchOptions options = fx.DoorLaunch();
-  options.console = harness::Console::kHeadless;
-  auto door = fx.Start(options);
+  auto door = StartHeadless(fx);
   ASSERT_TRUE(AtMenu(*door));
   door->CallerType("qy");
   EXPECT_EQ(door->WaitForExit().code, 0);
@@ -236,9 +234,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
     FastConfig(fx);
     fx.WriteFiles();
     c.arrange(fx);
-    harness::LaunchOptions options = fx.DoorLaunch();
-    options.console = harness::Console::kHeadless;
-    auto door = fx.Start(options);
+    auto door = StartHeadless(fx);
     EXPECT_EQ(door->WaitForExit().code, 0);
     const std::string& received = door->CallerScreen().Received();
     // The screen ends the bytes the caller receives.
