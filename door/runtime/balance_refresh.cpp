@@ -1,10 +1,10 @@
 // The minutes and KB left in the balance column, kept current while the
 // caller waits at a prompt.  Apart from ShowBalanceColumn so that programs
 // without a bank account can use the key reader.
-#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "common/real_convert.h"
 #include "common/text.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/balance_column.h"
@@ -33,8 +33,7 @@ void RedrawColumnValue(int row, std::int32_t value) {
 }  // namespace
 
 void RefreshTimeLeft() {
-  const double minutes = std::trunc(SecondsLeft() / 60.0);
-  if (minutes == static_cast<double>(gCaller.minutesLeft)) return;
+  if (RealToLong(SecondsLeft() / 60.0) == gCaller.minutesLeft) return;
   UpdateMinutesLeft();
   if (gSession.showTimeAndKb) RedrawColumnValue(8, gCaller.minutesLeft);
 }

@@ -2,10 +2,9 @@
 
 #include <sched.h>
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "common/real_convert.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/session_line.h"
@@ -20,10 +19,9 @@ double SecondsLeft() {
 }
 
 void UpdateMinutesLeft() {
-  const double minutes = std::trunc(SecondsLeft() / 60.0);
-  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-  gCaller.minutesLeft = static_cast<std::int32_t>(minutes > kMax ? kMax : minutes < kMin ? kMin : minutes);
+  // The seconds are differences of times of day in hundredths, which have no
+  // exact binary form: a whole number of minutes may come out a hair below it.
+  gCaller.minutesLeft = RealToLong(SecondsLeft() / 60.0);
 }
 
 void DelayMs(std::uint16_t ms) {

@@ -305,3 +305,27 @@ TEST_F(SessionTest, SigpipeDoesNotKill) {
 
 }  // namespace
 }  // namespace runtimetest
+
+// Times of day in hundredths have no exact binary form, so a whole number of
+// minutes elapsed can leave a hair less than whole minutes: still whole minutes.
+TEST(SessionMinutes, WholeMinutesElapsedAtAnyHundredth) {
+  platform::FakeClock clock;
+  platform::SetClock(&clock);
+  int wrong = 0;
+  // 18:12:16 is 65536 seconds: the start and the end lie in different binary
+  // ranges there, where the difference is least exact.
+  for (int hundredths = 0; hundredths < 100; ++hundredths) {
+    for (int second = 0; second < 60; ++second) {
+      clock.SetTimeOfDay(18, 10, second, hundredths);
+      gSession.sessionStart = SecondsSinceMidnight();
+      gSession.timeLimit = 3600;
+      for (int minutes = 1; minutes <= 3; ++minutes) {
+        clock.SetTimeOfDay(18, 10 + minutes, second, hundredths);
+        UpdateMinutesLeft();
+        if (gCaller.minutesLeft != 60 - minutes) ++wrong;
+      }
+    }
+  }
+  platform::SetClock(nullptr);
+  EXPECT_EQ(wrong, 0);
+}
