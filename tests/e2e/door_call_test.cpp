@@ -184,6 +184,79 @@ TEST_P(DoorCall, NewUserBanksBorrowsRepaysAndQuickDeposits) {
   EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
 }
 
+// The time side: a time loan, paid back with more than is owed (the excess is
+// banked after the payment is journalled), then a withdrawal of the excess.
+TEST(DoorCallTime, TimeLoanRepaidWithAnOverpaymentThenWithdrawn) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
+  auto door = fx.StartDoor();
+  auto& screen = door->CallerScreen();
+  ASSERT_TRUE(AtMenu(*door));
+
+  door->CallerType("2");
+  ASSERT_TRUE(AmountQuestion(*door, "Time Loan", "loan"));
+  EXPECT_TRUE(screen.Contains("[Max=60]")) << screen.Dump();
+  door->CallerType("20\r");
+  ASSERT_TRUE(BalanceShows(*door, 10, "20"));
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_EQ(screen.RowSpan(15, 7, 23), "Time Loan Payment");
+
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Time Loan Payment", "deposit"));
+  door->CallerType("30\r");
+  ASSERT_TRUE(BalanceShows(*door, 10, "0"));
+  ASSERT_TRUE(BalanceShows(*door, 6, "10"));
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_EQ(screen.RowSpan(15, 7, 23), "Deposit Time     ");
+  EXPECT_EQ(screen.RowSpan(16, 7, 19), "Withdraw Time");
+
+  door->CallerType("2");
+  ASSERT_TRUE(AmountQuestion(*door, "Withdraw Time", "withdraw"));
+  door->CallerType("4\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "6"));
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 250), 6);  // 10 of excess deposited, less the 4 withdrawn, netted at the menu
+  EXPECT_EQ(I32At(bank, 258), 0);
+  EXPECT_EQ(I32At(bank, 266), 6);
+  EXPECT_EQ(I32At(bank, 274), 0);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+
+  struct Entry {
+    int type;
+    std::int64_t minOut, minIn, timeBal;
+  };
+  const Entry expected[] = {
+      {11, 0, 0, 0},   // UPD at entry
+      {12, 20, 0, 0},  // WD: the loan
+      {8, 0, 30, 0},   // LNP for the whole 30, before the excess reaches the balance
+      {12, 4, 0, 6},   // WD, after the balance went down
+  };
+  const harness::Bytes book = *harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  ASSERT_EQ(book.size(), 60u * std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const std::size_t at = 60 * i;
+    EXPECT_EQ(book[at + 35], expected[i].type) << i;
+    EXPECT_EQ(I32At(book, at + 44), expected[i].minOut) << i;
+    EXPECT_EQ(I32At(book, at + 48), expected[i].minIn) << i;
+    EXPECT_EQ(I32At(book, at + 56), expected[i].timeBal) << i;
+  }
+  const std::vector<std::string> log = LogTexts(fx.BbsFile("VLTRN.LOG"));
+  const std::vector<std::string> expectedLog = {
+      "Vaulteron v2.00a Initialized",
+      "Taking loan of 20 minutes",
+      "Depositing/paying back loan with 30 minutes",
+      "Withdrawing 4 minutes",
+      "Returning user to BBS",
+  };
+  EXPECT_EQ(log, expectedLog);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachFamily, DoorCall, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& p) { return "Family" + std::to_string(p.param); });
 

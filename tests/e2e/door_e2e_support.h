@@ -136,13 +136,13 @@ inline bool AtMenu(harness::PtyProgram& door, harness::Millis bound = harness::k
 }
 
 // The amount question of an operation: its title in the work area and the
-// prompt ending in "<verb>? [Max=".
+// prompt's "<verb>?" (the maximum may stand on the next row).
 inline bool AmountQuestion(harness::PtyProgram& door, const std::string& title, const std::string& verb) {
   return door.WaitUntil(
       [&] {
         const auto& screen = door.CallerScreen();
         return screen.RowSpan(6, 41, 40 + static_cast<int>(title.size())) == title &&
-               screen.Contains(verb + "? [Max=");
+               screen.Contains(verb + "?");
       },
       "the question \"" + title + "\"");
 }
