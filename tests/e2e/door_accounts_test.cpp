@@ -181,3 +181,35 @@ TEST(DoorAccounts, QuickDepositWithFewerThanFiveMinutesLeftTakesNoTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new user who answers the robbing question with Enter has robbing disabled:
+// the record was appended with it enabled and is saved with the answer.
+TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
+  harness::DoorFixture fx(2);
+  door_e2e::FastConfig(fx);
+  fx.WriteFiles();
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(door->WaitForCallerText("press any key for more"));
+  door->CallerType(" ");
+  ASSERT_TRUE(door->WaitForCallerText("but they will also be able to try to"));
+  door->CallerType(" ");
+  ASSERT_TRUE(door->WaitForCallerText("Do you wish to enable User Robbing?"));
+  const harness::Bytes appended = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(appended.size(), 1313u);
+  EXPECT_EQ(appended[200], 1);
+  door->CallerType("\r");
+  ASSERT_TRUE(door->WaitForCallerText("User Robbing has been [Disabled]"));
+  ASSERT_TRUE(door_e2e::AtMenu(*door));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 1313u);
+  EXPECT_EQ(bank[200], 0);
+  EXPECT_TRUE(door_e2e::AccountSealVerifies(bank));
+  EXPECT_TRUE(door_e2e::LogHas(fx.BbsFile("VLTRN.LOG"), "Initializing new user"));
+}
+
+}  // namespace
