@@ -200,8 +200,10 @@ TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
   ASSERT_EQ(appended.size(), 1313u);
   EXPECT_EQ(appended[200], 1);
   door->CallerType("\r");
-  ASSERT_TRUE(door->WaitForCallerText("User Robbing has been [Disabled]"));
   ASSERT_TRUE(door_e2e::AtMenu(*door));
+  // Shown for the pause (0 here), then the logo takes its place.
+  EXPECT_NE(door->CallerScreen().Received().find("User Robbing has been \x1b[0;34m[\x1b[1;34mDisabled"),
+            std::string::npos);
   door->CallerType("qy");
   EXPECT_EQ(door->WaitForExit().code, 0);
 

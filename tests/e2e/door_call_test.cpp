@@ -197,7 +197,7 @@ TEST(DoorCallTime, TimeLoanRepaidWithAnOverpaymentThenWithdrawn) {
 
   door->CallerType("2");
   ASSERT_TRUE(AmountQuestion(*door, "Time Loan", "loan"));
-  EXPECT_TRUE(screen.Contains("[Max=60]")) << screen.Dump();
+  EXPECT_TRUE(door->WaitForCallerText("[Max=60]"));
   door->CallerType("20\r");
   ASSERT_TRUE(BalanceShows(*door, 10, "20"));
   ASSERT_TRUE(AtMenu(*door));
