@@ -2,9 +2,12 @@
 // The new header and text files are written whole as work files; a journal
 // file marks the moment both are complete, so that a run stopped between the
 // two renames is finished by the next run before anything else is done.
+#include <array>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
+#include "common/message_base.h"
 #include "common/real_convert.h"
 #include "common/records/message_header.h"
 #include "door/bank/call_state.h"
@@ -21,8 +24,6 @@ constexpr const char* kTextFileName = "VXMSGTXT.DAT";
 constexpr const char* kHeaderWorkName = "$$VXHDR$$.TMP";
 constexpr const char* kTextWorkName = "$$VXTXT$$.TMP";
 constexpr const char* kJournalName = "$$VXMSG$$.TMP";
-// The most text one message may have.
-constexpr std::int64_t kTextBufferSize = 10240;
 
 std::string InData(const char* name) { return platform::JoinPath(gCall.dataDirectory, name); }
 
@@ -81,7 +82,7 @@ void CompactMessageBase(ProgressOutput& out) {
     const std::int64_t offset = header.textOffset;
     std::int64_t length = header.textLength;
     if (offset < 0 || offset > textSize || length < 0) length = 0;
-    if (length > kTextBufferSize) length = kTextBufferSize;
+    if (length > kMaxMessageTextBytes) length = kMaxMessageTextBytes;
     if (length > textSize - offset) length = textSize - offset;
 
     header.textOffset = ClampToLong(static_cast<std::int64_t>(newText.size()));
