@@ -17,12 +17,6 @@ constexpr int kTextBlank = 25;  // a text field's place blanked before it is edi
 
 std::string CurrencyName(int currency) { return currency == 0 ? "Kilobytes" : "Minutes  "; }
 
-FieldExit EditText(std::string& text, std::size_t maxLength) {
-  TextFieldResult r = EditTextField(text, maxLength);
-  text = std::move(r.text);  // the record's field cuts it to its size
-  return r.exit;
-}
-
 void ChequeForm(Cheque& c) {
   DrawFormBox(55, 5);
   DrawFormLabels({"Sender     :", "Recipient  :", "Amount     :              Currency   :", "Memo       :",
@@ -39,13 +33,7 @@ void ChequeForm(Cheque& c) {
   const std::vector<FormField> fields = {
       {kValues, 11, kTextBlank, [&c] { return EditText(c.sender, 30); }},
       {kValues, 12, kTextBlank, [&c] { return EditText(c.recipient, 30); }},
-      {kValues, 13, 11,
-       [&c] {
-         // An emptied amount stores 0, not -1: no cheque of the door is negative.
-         const NumberFieldResult r = EditNumberField(c.amount, 999999999);
-         c.amount = r.value < 0 ? 0 : r.value;
-         return r.exit;
-       }},
+      {kValues, 13, 11, [&c] { return EditAmount(c.amount, 999999999); }},
       {kValues, 14, kTextBlank, [&c] { return EditText(c.memo, 40); }},
       {kValues, 15, kTextBlank, [&c] { return EditText(c.date, 17); }},
       {kCurrencyColumn, 13, 9,

@@ -66,4 +66,16 @@ NumberFieldResult EditNumberField(std::int32_t value, std::int32_t maximum) {
   }
 }
 
+FieldExit EditText(std::string& text, std::size_t maxLength) {
+  TextFieldResult r = EditTextField(text, maxLength);
+  text = std::move(r.text);
+  return r.exit;
+}
+
+FieldExit EditAmount(std::int32_t& value, std::int32_t maximum) {
+  const NumberFieldResult r = EditNumberField(value, maximum);
+  value = r.value < 0 ? 0 : r.value;
+  return r.exit;
+}
+
 }  // namespace dfm

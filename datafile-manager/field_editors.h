@@ -21,6 +21,11 @@ struct NumberFieldResult {
 };
 NumberFieldResult EditNumberField(std::int32_t value, std::int32_t maximum);
 
+// A form's field edited in place; the exit state.  An emptied number stores 0,
+// not -1: no amount, term or day count of the bank is negative.
+FieldExit EditText(std::string& text, std::size_t maxLength);
+FieldExit EditAmount(std::int32_t& value, std::int32_t maximum);
+
 // A choice of a few fixed texts (yes/no, the currency), shown at the cursor
 // with the cursor on its first letter.  `onKey` maps an upper-cased key to
 // the next choice; Up gives Up, Down and Enter give Down, Esc gives Esc.

@@ -21,14 +21,6 @@ constexpr int kLeftValues = 28, kRightValues = 54;
 // long name shortened in its field leaves no trace of the edited field.
 constexpr std::size_t kNameRoom = 37;
 
-// An emptied amount, term or day count stores 0, as in the user editor: -1
-// would read as a negative investment to the door and the nightly run.
-FieldExit EditCount(std::int32_t& value, std::int32_t maximum) {
-  const NumberFieldResult r = EditNumberField(value, maximum);
-  value = r.value < 0 ? 0 : r.value;
-  return r.exit;
-}
-
 // Clamped, so that a damaged rate cannot overflow the conversion.
 std::int32_t WholePercent(double percent) { return RealToLong(std::round(percent)); }
 
@@ -54,24 +46,19 @@ void InvestmentForm(Investment& inv) {
     PutValue(kRightValues, 14, FormatThousands(inv.daysLeft), 3, kFrameColumn);
   };
   const std::vector<FormField> fields = {
-      {kLeftValues, 11, 25,
-       [&] {
-         TextFieldResult r = EditTextField(inv.ownerName, 25);
-         inv.ownerName = std::move(r.text);
-         return r.exit;
-       }},
+      {kLeftValues, 11, 25, [&] { return EditText(inv.ownerName, 25); }},
       {kLeftValues, 12, 3,
        [&] {
          std::int32_t whole = WholePercent(percent);
-         const FieldExit exit = EditCount(whole, 100);
+         const FieldExit exit = EditAmount(whole, 100);
          percent = whole;
          rateEdited = true;
          return exit;
        }},
-      {kLeftValues, 13, 11, [&] { return EditCount(inv.minutesAmount, 999999999); }},
-      {kLeftValues, 14, 3, [&] { return EditCount(inv.minutesTermDays, 999); }},
-      {kRightValues, 13, 11, [&] { return EditCount(inv.kbAmount, 999999999); }},
-      {kRightValues, 14, 3, [&] { return EditCount(inv.daysLeft, 999); }},
+      {kLeftValues, 13, 11, [&] { return EditAmount(inv.minutesAmount, 999999999); }},
+      {kLeftValues, 14, 3, [&] { return EditAmount(inv.minutesTermDays, 999); }},
+      {kRightValues, 13, 11, [&] { return EditAmount(inv.kbAmount, 999999999); }},
+      {kRightValues, 14, 3, [&] { return EditAmount(inv.daysLeft, 999); }},
   };
   RunFormFields(fields, draw);
   if (rateEdited) inv.dailyRate = percent / 100.0;

@@ -41,19 +41,6 @@ void DrawUserValues(const BankAccount& a) {
   PutValue(kLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 32, kFrameColumn);
 }
 
-FieldExit EditName(std::string& text) {
-  TextFieldResult r = EditTextField(text, kNameLength);
-  text = std::move(r.text);
-  return r.exit;
-}
-
-// An emptied field stores 0.
-FieldExit EditAmount(std::int32_t& value, std::int32_t maximum) {
-  const NumberFieldResult r = EditNumberField(value, maximum);
-  value = r.value < 0 ? 0 : r.value;
-  return r.exit;
-}
-
 FieldExit EditRobbing(std::uint8_t& flag) {
   const ChoiceResult r = EditChoice(
       flag != 0 ? 1 : 0, [](int c) { return std::string(c != 0 ? "Yes" : "No "); },
@@ -102,8 +89,8 @@ void UserForm(BankAccount& a) {
     return [&field, maximum] { return EditAmount(field, maximum); };
   };
   const std::vector<FormField> fields = {
-      {kLeftValues, 11, 25, [&a] { return EditName(a.userName); }},
-      {kLeftValues, 12, 25, [&a] { return EditName(a.userLocation); }},
+      {kLeftValues, 11, 25, [&a] { return EditText(a.userName, kNameLength); }},
+      {kLeftValues, 12, 25, [&a] { return EditText(a.userLocation, kNameLength); }},
       {kLeftValues, 13, 13, amount(a.timeBanked, kMaxAmount)},
       {kLeftValues, 14, 13, amount(a.timeLoan, kMaxAmount)},
       {kLeftValues, 15, 13, amount(a.timeWithdrawnToday, kMaxAmount)},
