@@ -27,7 +27,8 @@ std::optional<BankAccount> FindAccountByName(const std::string& name) {
   if (!file.Open(DataFilePath(kBankFile), BankAccount::kSize)) return std::nullopt;
   const std::string wanted = UpperCase(Trim(name));
   RecordBytes<BankAccount> bytes{};
-  for (std::uint64_t i = 0; i < file.RecordCount(); ++i) {
+  const std::uint64_t count = file.RecordCount();
+  for (std::uint64_t i = 0; i < count; ++i) {
     if (!file.Read(i, bytes)) break;
     BankAccount account = DecodeRecord<BankAccount>(bytes);
     if (UpperCase(Trim(account.userName)) == wanted) return account;

@@ -111,7 +111,8 @@ void UserForm(BankAccount& a) {
 // Every account must carry a valid seal before any can be edited.
 std::string CheckSeals(platform::RecordFile& file) {
   RecordBytes<BankAccount> bytes{};
-  for (std::uint64_t i = 0; i < file.RecordCount(); ++i) {
+  const std::uint64_t count = file.RecordCount();
+  for (std::uint64_t i = 0; i < count; ++i) {
     if (!file.Read(i, bytes) || !RecordSealVerifies<BankAccount>(bytes))
       return " Error in userfile, run Vaulteron to correct.";
   }
