@@ -203,10 +203,11 @@ AnsiInterpreter& LocalInterpreter() {
 
 }  // namespace
 
-void LocalPutChar(char c) {
-  LocalInterpreter().Put(c);
+void LocalPutText(std::string_view text) {
+  AnsiInterpreter& interpreter = LocalInterpreter();
+  for (char c : text) interpreter.Put(c);
   // Tunes are not sounded here: the terminal has no speaker to play them on.
-  if (c == kCtrlN) (void)LocalInterpreter().TakeTones();
+  (void)interpreter.TakeTones();
 }
 
 void ResetLocalInterpreter() { LocalInterpreter().Reset(); }

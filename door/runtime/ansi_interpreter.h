@@ -4,6 +4,7 @@
 // Understands the cursor, erase and colour sequences of ANSI-BBS terminals
 // and ANSI music (ESC [ M ... Ctrl-N), which is parsed and never shown.
 #include <string>
+#include <string_view>
 
 #include "door/runtime/ansi_music.h"
 #include "platform/text_screen.h"
@@ -32,7 +33,7 @@ class AnsiInterpreter {
   std::vector<Tone> tones_;
 };
 
-// One character through the interpreter of the local console's screen.
-void LocalPutChar(char c);
+// A text through the interpreter of the local console's screen.
+void LocalPutText(std::string_view text);
 // Escape state and music defaults of that interpreter back to the start.
 void ResetLocalInterpreter();

@@ -14,7 +14,7 @@ void DoorWrite(std::string_view text) {
   // One write for the whole text; the drain below makes sure it has gone out
   // before the program goes on.
   if (line) line->Send(text);
-  for (char c : text) LocalPutChar(c);
+  LocalPutText(text);
   platform::Console().Refresh();
   ReleaseTimeSlice();
   if (line) line->Drain();

@@ -35,10 +35,9 @@ PlainText plain;
 
 void LocalWrite(std::string_view text) {
   platform::LocalConsole& console = platform::Console();
-  for (char c : text) {
-    LocalPutChar(c);
-    if (console.Headless()) plain.Put(c, console);
-  }
+  LocalPutText(text);
+  if (console.Headless())
+    for (char c : text) plain.Put(c, console);
   console.Refresh();
 }
 
