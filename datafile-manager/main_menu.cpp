@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "common/screen_save.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/screen_kit.h"
 
@@ -54,9 +55,9 @@ void RunMainMenu() {
     if (key.IsScan(kScanUp) && selected > 0) --selected;
     if (key.IsScan(kScanDown) && selected + 1 < kItems.size()) ++selected;
     if (key.Is(kEnter)) {
-      const ScreenCopy menuScreen;
+      SaveScreen();
       kItems[selected].run();
-      menuScreen.Restore();
+      RestoreScreen();
     }
     if (key.Is(kEsc)) break;
   }

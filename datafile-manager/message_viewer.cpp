@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "common/message_base.h"
+#include "common/screen_save.h"
 #include "common/records/message_header.h"
 #include "datafile-manager/data_files.h"
 #include "datafile-manager/editors.h"
@@ -32,7 +33,7 @@ void DrawTitle(const MessageHeader& h) {
 void ShowMessage(ListBrowser& b) {
   platform::TextScreen& s = Screen();
   s.SetAttribute(kAttrNormal);
-  const ScreenCopy listScreen;
+  SaveScreen();
   ListBrowser::SetListWindow();
   s.ClearWindow();
   s.SetWindow(1, 1, 80, 24);
@@ -52,7 +53,7 @@ void ShowMessage(ListBrowser& b) {
   CloseMessage();
   b.ReopenFile();
 
-  listScreen.Restore();
+  RestoreScreen();
   ListBrowser::SetListWindow();
   b.SaveCurrentRecord();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/record_layout.h"
+#include "common/screen_save.h"
 #include "common/seal.h"
 #include "datafile-manager/field_exit.h"
 #include "datafile-manager/list_browser.h"
@@ -40,13 +41,13 @@ void EditRecordInForm(ListBrowser& browser, const std::function<void(R&)>& form)
   platform::TextScreen& s = Screen();
   s.SetWindow(1, 1, 80, 24);
   s.SetAttribute(kAttrNormal);
-  const ScreenCopy listScreen;
+  SaveScreen();
   R record = DecodeRecord<R>(browser.CurrentRecord());
   form(record);
   SealRecord(record);
   const RecordBytes<R> bytes = EncodeRecord(record);
   browser.CurrentRecord().assign(bytes.begin(), bytes.end());
-  listScreen.Restore();
+  RestoreScreen();
   ListBrowser::SetListWindow();
   browser.SaveCurrentRecord();
 }

@@ -92,16 +92,6 @@ void ShowTheCursor() {
   Screen().SetCursorLarge(false);
 }
 
-ScreenCopy::ScreenCopy() : state_(Screen().Save()) {}
-
-void ScreenCopy::Restore() const {
-  platform::TextScreen& s = Screen();
-  s.Restore(state_);
-  const int column = s.CursorColumn(), row = s.CursorRow();
-  s.SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
-  s.GotoXY(column, row);
-}
-
 void FileError(const std::string& path, int errnoValue) {
   platform::Console().Shutdown();
   platform::RunTimeError(path, errnoValue);

@@ -36,17 +36,6 @@ void DrawBox(int column, int row, int width, int height);
 // screen to its right and below, written again in attribute 8.
 void DrawFormBox(int innerWidth, int innerRows);
 
-// A copy of the whole screen: cells, cursor, colour and window.  Restoring
-// it makes the window the whole screen.
-class ScreenCopy {
- public:
-  ScreenCopy();
-  void Restore() const;
-
- private:
-  platform::TextScreen::State state_;
-};
-
 // The next key, after the screen was brought up to date.
 Key ReadKey();
 void HideTheCursor();
