@@ -47,8 +47,14 @@ TEST_F(RuntimeLineTest, OutputReachesTheCallerAndTheLocalScreen) {
   p->CallerType("x");
   EXPECT_TRUE(p->WaitForCallerText("Key: x"));
   EXPECT_TRUE(p->WaitForLocalText("Key: x"));
-  // Line ends are CR LF: each echo starts at column 1 of its own row.
-  EXPECT_EQ(p->CallerScreen().CursorCol(), 1);
+  // Line ends are CR LF: the echo fills a row of its own and the cursor stands
+  // at column 1 of the next.  The line end may arrive after the text, hence the wait.
+  EXPECT_TRUE(p->WaitUntil(
+      [&] {
+        const TermScreen& s = p->CallerScreen();
+        return s.CursorRow() > 1 && s.Row(s.CursorRow() - 1) == "Key: x" && s.CursorCol() == 1;
+      },
+      "\"Key: x\" ended by CR LF on the caller's screen"));
   p->CallerType("q");
   EXPECT_TRUE(p->WaitForCallerText("Goodbye"));
   ExpectOrderlyEnd(p->WaitForExit());
