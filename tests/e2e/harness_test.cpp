@@ -101,8 +101,11 @@ TEST(PtyProgramTest, OutputOnTheCallerLineReachesTheCallerScreen) {
 }
 
 TEST(PtyProgramTest, CallerKeysReachTheProgramAndHangingUpEndsIt) {
-  // cat echoes the line until the line drops.
-  PtyProgram p(Shell("stty raw -echo < \"$VLTRN_PORT\"; echo ready; exec cat < \"$VLTRN_PORT\" > \"$VLTRN_PORT\""));
+  // cat echoes the line until the line drops.  It ignores SIGHUP, which the
+  // kernel may or may not deliver as the line goes (it did now and then under
+  // load), so that the program ends the same way every time: by the line's end.
+  PtyProgram p(Shell("trap '' HUP; stty raw -echo < \"$VLTRN_PORT\"; echo ready; "
+                     "exec cat < \"$VLTRN_PORT\" > \"$VLTRN_PORT\""));
   ASSERT_TRUE(p.WaitForLocalText("ready"));
   p.CallerType("typed by caller");
   ASSERT_TRUE(p.WaitForCallerText("typed by caller"));
