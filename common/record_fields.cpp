@@ -150,9 +150,9 @@ bool ParseDateTime(std::string_view raw, FieldValue& out, std::string& error) {
     error = Quoted(text) + " is not a date and time YYYY-MM-DD HH:MM:SS (1980..2107)";
     return false;
   }
-  const auto date = static_cast<std::uint32_t>(((y - 1980) << 9) | (mo << 5) | d);
-  const auto time = static_cast<std::uint32_t>((h << 11) | (mi << 5) | (s / 2));
-  out = DosDateTime{(date << 16) | time};
+  platform::LocalTime t;
+  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi, t.second = s;
+  out = DosDateTime::From(t);
   return true;
 }
 
@@ -174,10 +174,10 @@ std::string FormatBits(const Field& f, std::int64_t value) {
 }
 
 std::string FormatDateTime(DosDateTime t) {
-  const unsigned date = t.DateWord(), time = t.TimeWord();
+  const platform::LocalTime l = t.ToLocalTime();
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (date >> 9), (date >> 5) & 15u, date & 31u,
-                time >> 11, (time >> 5) & 63u, (time & 31u) * 2);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", l.year, l.month, l.day, l.hour, l.minute,
+                l.second);
   return buf;
 }
 
