@@ -8,13 +8,9 @@
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
-namespace {
-
-void Post(const std::string& name, std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
-          std::int32_t timeWithdrawn, std::int32_t timeDeposited, const BankAccount& balances) {
+PassbookEntry MakePassbookEntry(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
+                                std::int32_t timeWithdrawn, std::int32_t timeDeposited, const BankAccount& balances) {
   PassbookEntry entry;
-  entry.userName = name;  // the 30-character field cuts a longer name
-  entry.postedAt = DosDateTime::From(platform::Now());
   entry.entryType = entryType;
   entry.kbWithdrawn = kbWithdrawn;
   entry.kbDeposited = kbDeposited;
@@ -22,23 +18,28 @@ void Post(const std::string& name, std::uint8_t entryType, std::int32_t kbWithdr
   entry.timeDeposited = timeDeposited;
   entry.kbBalance = balances.kbBanked;
   entry.timeBalance = balances.timeBanked;
+  return entry;
+}
 
+void AppendPassbookEntry(const std::string& name, PassbookEntry entry) {
+  entry.userName = name;
+  entry.postedAt = DosDateTime::From(platform::Now());
   platform::RecordFile file;
   file.OpenOrCreate(platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT"), PassbookEntry::kSize);
   file.Append(EncodeRecord(entry));
   file.Close();
 }
 
-}  // namespace
-
 void PostPassbook(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
                   std::int32_t timeWithdrawn, std::int32_t timeDeposited) {
-  Post(gCaller.name, entryType, kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited, gAccount);
+  AppendPassbookEntry(gCaller.name,
+                      MakePassbookEntry(entryType, kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited, gAccount));
 }
 
 void PostPassbookFor(const std::string& name, std::uint8_t entryType, std::int32_t kbWithdrawn,
                      std::int32_t kbDeposited, std::int32_t timeWithdrawn, std::int32_t timeDeposited) {
   const FoundAccount found = FindAccount(name);
   if (found.index < 0) return;
-  Post(name, entryType, kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited, found.account);
+  AppendPassbookEntry(name, MakePassbookEntry(entryType, kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited,
+                                              found.account));
 }

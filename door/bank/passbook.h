@@ -1,9 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "common/records/bank_account.h"
+#include "common/records/passbook_entry.h"
 // Journal entries in PASSBOOK.DAT: for the caller (balances of gAccount) or for
 // another user (balances as stored; nothing when there is no such account).
 void PostPassbook(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
                   std::int32_t timeWithdrawn, std::int32_t timeDeposited);
 void PostPassbookFor(const std::string& name, std::uint8_t entryType, std::int32_t kbWithdrawn,
                      std::int32_t kbDeposited, std::int32_t timeWithdrawn, std::int32_t timeDeposited);
+
+// An entry with its movements and the balances of `balances`; the name and the
+// time are filled in when it is appended.
+PassbookEntry MakePassbookEntry(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
+                                std::int32_t timeWithdrawn, std::int32_t timeDeposited, const BankAccount& balances);
+// Appends the entry for `name` (the 30-character field cuts a longer name),
+// stamped with the time now.  For accounts held elsewhere than in gAccount.
+void AppendPassbookEntry(const std::string& name, PassbookEntry entry);

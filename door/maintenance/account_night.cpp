@@ -1,6 +1,7 @@
 #include "door/maintenance/account_night.h"
 
 #include "common/real_convert.h"
+#include "door/bank/passbook.h"
 
 namespace {
 
@@ -22,19 +23,6 @@ void PayReturn(std::int32_t& loan, std::int32_t& banked, std::int32_t amount) {
     banked = Sum(banked, -static_cast<std::int64_t>(loan));
     loan = 0;
   }
-}
-
-PassbookEntry Posting(std::uint8_t type, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
-                      std::int32_t timeWithdrawn, std::int32_t timeDeposited, const BankAccount& a) {
-  PassbookEntry e;
-  e.entryType = type;
-  e.kbWithdrawn = kbWithdrawn;
-  e.kbDeposited = kbDeposited;
-  e.timeWithdrawn = timeWithdrawn;
-  e.timeDeposited = timeDeposited;
-  e.kbBalance = a.kbBanked;
-  e.timeBalance = a.timeBanked;
-  return e;
 }
 
 }  // namespace
@@ -93,21 +81,21 @@ NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
   a.timeBanked = Sum(a.timeBanked, ti);
   const std::int32_t ki = Share(a.kbBanked, config.kbInterestRate);
   a.kbBanked = Sum(a.kbBanked, ki);
-  if (ki > 0 || ti > 0) out.postings.push_back(Posting(kItemINT, 0, ki, 0, ti, a));
+  if (ki > 0 || ti > 0) out.postings.push_back(MakePassbookEntry(kItemINT, 0, ki, 0, ti, a));
 
   if (a.insuranceDays > 0) {
     const std::int32_t tp = Share(a.timeBanked, config.insurancePremiumTime);
     a.timeBanked = Sum(a.timeBanked, -static_cast<std::int64_t>(tp));
     const std::int32_t kp = Share(a.kbBanked, config.insurancePremiumKb);
     a.kbBanked = Sum(a.kbBanked, -static_cast<std::int64_t>(kp));
-    if (kp > 0 || tp > 0) out.postings.push_back(Posting(kItemINS, kp, 0, tp, 0, a));
+    if (kp > 0 || tp > 0) out.postings.push_back(MakePassbookEntry(kItemINS, kp, 0, tp, 0, a));
   }
 
   const std::int32_t li = Share(a.timeLoan, config.timeLoanRate);
   a.timeLoan = Sum(a.timeLoan, li);
   const std::int32_t kli = Share(a.kbLoan, config.kbLoanRate);
   a.kbLoan = Sum(a.kbLoan, kli);
-  if (li > 0 || kli > 0) out.postings.push_back(Posting(kItemODI, kli, 0, li, 0, a));
+  if (li > 0 || kli > 0) out.postings.push_back(MakePassbookEntry(kItemODI, kli, 0, li, 0, a));
 
   return out;
 }

@@ -6,11 +6,9 @@
 #include "common/records/bank_account.h"
 #include "common/seal.h"
 #include "common/text.h"
-#include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
 #include "door/bank/passbook.h"
-#include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/user_file.h"
 #include "door/maintenance/account_night.h"
@@ -52,13 +50,6 @@ class BbsUsers {
   }
 };
 
-void Post(const BankAccount& account, const PassbookEntry& p) {
-  gCaller.name = account.userName;
-  gAccount.timeBanked = p.timeBalance;
-  gAccount.kbBanked = p.kbBalance;
-  PostPassbook(p.entryType, p.kbWithdrawn, p.kbDeposited, p.timeWithdrawn, p.timeDeposited);
-}
-
 }  // namespace
 
 const std::string& RemovalMarker() {
@@ -91,7 +82,7 @@ bool MaintainBankRecords(ProgressOutput& out) {
 
     const NightOutcome night = ApplyNight(account, gConfig);
     if (night.chargeKb || night.chargeMinutes) users.Charge(account.userName, night);
-    for (const PassbookEntry& posting : night.postings) Post(account, posting);
+    for (const PassbookEntry& posting : night.postings) AppendPassbookEntry(account.userName, posting);
     WriteSealed(file, i, account);
     out.Progress(i + 1, count);
 

@@ -13,10 +13,8 @@
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
 #include "common/text.h"
-#include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/passbook.h"
-#include "door/bbs/bbs_caller.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/progress_output.h"
@@ -46,10 +44,8 @@ class OwnerAccounts {
       Collect(key);
     }
     for (auto& [index, account] : matches_) {
-      gCaller.name = account.userName;
-      gAccount.timeBanked = account.timeBanked;
-      gAccount.kbBanked = account.kbBanked;
-      PostPassbook(kItemINV, 0, time ? 0 : amount, 0, time ? amount : 0);
+      AppendPassbookEntry(account.userName,
+                          MakePassbookEntry(kItemINV, 0, time ? 0 : amount, 0, time ? amount : 0, account));
       if (time)
         PayTimeReturn(account, amount);
       else
