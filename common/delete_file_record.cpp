@@ -47,8 +47,7 @@ void DeleteFileRecord(const std::string& fileName, std::int32_t recordNumber, st
   std::uint64_t written = 0;
   CopyRange(source, work, 0, start, written, block);
   if (resume < size) CopyRange(source, work, resume, size, written, block);
-  work.Sync();
   work.Close();
   source.Close();
-  platform::ReplaceFile(workPath, path);
+  platform::ReplaceFile(workPath, path);  // flushes the work file first
 }

@@ -20,10 +20,9 @@ void DeleteRecordAt(const std::string& path, std::size_t recordSize, std::uint64
     if (!source.Read(index, record)) break;
     work.Append(record);
   }
-  work.Sync();
   work.Close();
   source.Close();
-  platform::ReplaceFile(workPath, path);
+  platform::ReplaceFile(workPath, path);  // flushes the work file first
 }
 
 }  // namespace dfm

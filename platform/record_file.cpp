@@ -207,9 +207,8 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   // The umask narrowed the mode at creation; failing to widen it is no loss of data.
   (void)::fchmod(fd, mode);
   WriteAt(fd, workPath, bytes, 0);
-  if (::fsync(fd) != 0 && errno != EINVAL) RunTimeError(workPath, errno);
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(workPath, errno);
-  ReplaceFile(workPath, path);
+  ReplaceFile(workPath, path);  // flushes the work file before the rename
 }
 
 void ReplaceFile(const std::string& workPath, const std::string& dataPath) {

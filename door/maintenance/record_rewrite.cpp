@@ -32,9 +32,8 @@ RewriteResult RewriteKeeping(const std::string& dataPath, const std::string& wor
     platform::DeleteFile(workPath);
     platform::DeleteFile(dataPath);
   } else {
-    work.Sync();
     work.Close();
-    platform::ReplaceFile(workPath, dataPath);
+    platform::ReplaceFile(workPath, dataPath);  // flushes the work file first
   }
   return result;
 }
