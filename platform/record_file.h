@@ -34,7 +34,6 @@ class RecordFile {
   void Close();
 
   const std::string& Path() const { return path_; }
-  std::size_t RecordSize() const { return recordSize_; }
   std::uint64_t SizeInBytes() const;
   // Whole records in the file (a partial record at the end is not counted).
   std::uint64_t RecordCount() const;

@@ -10,14 +10,12 @@ void TextScreen::Reset() {
   s_.attr = 7;
   s_.cursorVisible = true;
   s_.cursorLarge = false;
-  Touch();
 }
 
 void TextScreen::SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kColumns || bottom > kRows || left > right || top > bottom) return;
   s_.left = left, s_.top = top, s_.right = right, s_.bottom = bottom;
   s_.column = s_.left, s_.row = s_.top;
-  Touch();
 }
 
 void TextScreen::GotoXY(int x, int y) {
@@ -25,17 +23,14 @@ void TextScreen::GotoXY(int x, int y) {
   const int row = s_.top + y - 1;
   if (x < 1 || y < 1 || column > s_.right || row > s_.bottom) return;
   s_.column = column, s_.row = row;
-  Touch();
 }
 
 void TextScreen::SetCursorLarge(bool large) {
   s_.cursorLarge = large;
-  Touch();
 }
 
 void TextScreen::SetCursorVisible(bool visible) {
   s_.cursorVisible = visible;
-  Touch();
 }
 
 void TextScreen::SetForeground(int colour) {
@@ -57,12 +52,10 @@ void TextScreen::BlankRow(int row, int fromColumn, int toColumn) {
 void TextScreen::ClearWindow() {
   for (int r = s_.top; r <= s_.bottom; ++r) BlankRow(r, s_.left, s_.right);
   s_.column = s_.left, s_.row = s_.top;
-  Touch();
 }
 
 void TextScreen::ClearToEndOfLine() {
   BlankRow(s_.row, s_.column, s_.right);
-  Touch();
 }
 
 void TextScreen::InsertLine() {
@@ -73,7 +66,6 @@ void TextScreen::InsertLine() {
       s_.attrs[ri][ci] = s_.attrs[ri - 1][ci];
     }
   BlankRow(s_.row, s_.left, s_.right);
-  Touch();
 }
 
 void TextScreen::DeleteLine() {
@@ -84,7 +76,6 @@ void TextScreen::DeleteLine() {
       s_.attrs[ri][ci] = s_.attrs[ri + 1][ci];
     }
   BlankRow(s_.bottom, s_.left, s_.right);
-  Touch();
 }
 
 void TextScreen::Scroll() {
@@ -120,7 +111,6 @@ void TextScreen::Write(char c) {
         else Scroll();
       }
   }
-  Touch();
 }
 
 void TextScreen::Write(std::string_view text) {
@@ -138,7 +128,6 @@ void TextScreen::Put(int column, int row, Cell cell) {
   const auto ri = static_cast<std::size_t>(row - 1), ci = static_cast<std::size_t>(column - 1);
   s_.chars[ri][ci] = static_cast<char>(cell.ch);
   s_.attrs[ri][ci] = cell.attr;
-  Touch();
 }
 
 std::string_view TextScreen::RowText(int row) const {

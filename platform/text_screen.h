@@ -71,9 +71,6 @@ class TextScreen {
   // The characters of one row (80 bytes), for tests and plain-text output.
   std::string_view RowText(int row) const;
 
-  // Grows at every change; a display redraws when it differs from the last seen.
-  std::uint64_t Version() const { return version_; }
-
   // Everything, for saving and restoring the whole screen.
   struct State {
     std::array<std::array<char, kColumns>, kRows> chars{};
@@ -85,19 +82,14 @@ class TextScreen {
     bool cursorLarge = false;
   };
   State Save() const { return s_; }
-  void Restore(const State& state) {
-    s_ = state;
-    Touch();
-  }
+  void Restore(const State& state) { s_ = state; }
 
  private:
   void Scroll();
-  void Touch() { ++version_; }
   void BlankRow(int row, int fromColumn, int toColumn);
 
   State s_;
   int bells_ = 0;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace platform

@@ -17,7 +17,6 @@ class AnsiMusic {
 
   int Octave() const { return octave_; }
   int Length() const { return length_; }
-  int Tempo() const { return tempo_; }
 
  private:
   int octave_ = 4;
