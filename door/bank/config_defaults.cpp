@@ -4,12 +4,6 @@
 
 #include "door/bank/config.h"
 
-namespace {
-
-void FillPerClass(PerClass& values, std::int32_t value) { values.fill(value); }
-
-}  // namespace
-
 void SetConfigDefaults(BankConfig& config) {
   config = BankConfig{};
 
@@ -32,28 +26,28 @@ void SetConfigDefaults(BankConfig& config) {
   config.timeLoanRate = 0.02;
   config.kbLoanRate = 0.02;
 
-  FillPerClass(config.insuranceCoverKb, 1000);
-  FillPerClass(config.insuranceCoverTime, 60);
-  FillPerClass(config.insuranceFeeTime, 15);
-  FillPerClass(config.insuranceFeeKb, 250);
-  FillPerClass(config.kbPurchaseCost, 10);
-  FillPerClass(config.timePurchaseCost, 100);
-  FillPerClass(config.dailyTimePurchaseLimit, 60);
-  FillPerClass(config.dailyKbPurchaseLimit, 1000);
-  FillPerClass(config.maxChequeTime, 60);
-  FillPerClass(config.maxChequeKb, 1000);
-  FillPerClass(config.maxKbInvestment, 2000);
-  FillPerClass(config.maxKbInvestmentDays, 14);
-  FillPerClass(config.maxKbInvestments, 10);
-  FillPerClass(config.maxTimeInvestment, 120);
-  FillPerClass(config.maxTimeInvestmentDays, 14);
-  FillPerClass(config.maxTimeInvestments, 10);
-  FillPerClass(config.timeLoanLimit, 60);
-  FillPerClass(config.kbLoanLimit, 1000);
-  FillPerClass(config.dailyKbWithdrawLimit, 2000);
-  FillPerClass(config.dailyKbDepositLimit, 2000);
-  FillPerClass(config.dailyTimeWithdrawLimit, 120);
-  FillPerClass(config.dailyTimeDepositLimit, 120);
+  config.insuranceCoverKb.fill(1000);
+  config.insuranceCoverTime.fill(60);
+  config.insuranceFeeTime.fill(15);
+  config.insuranceFeeKb.fill(250);
+  config.kbPurchaseCost.fill(10);
+  config.timePurchaseCost.fill(100);
+  config.dailyTimePurchaseLimit.fill(60);
+  config.dailyKbPurchaseLimit.fill(1000);
+  config.maxChequeTime.fill(60);
+  config.maxChequeKb.fill(1000);
+  config.maxKbInvestment.fill(2000);
+  config.maxKbInvestmentDays.fill(14);
+  config.maxKbInvestments.fill(10);
+  config.maxTimeInvestment.fill(120);
+  config.maxTimeInvestmentDays.fill(14);
+  config.maxTimeInvestments.fill(10);
+  config.timeLoanLimit.fill(60);
+  config.kbLoanLimit.fill(1000);
+  config.dailyKbWithdrawLimit.fill(2000);
+  config.dailyKbDepositLimit.fill(2000);
+  config.dailyTimeWithdrawLimit.fill(120);
+  config.dailyTimeDepositLimit.fill(120);
 
   config.bankRobWinTime = 0.15;
   config.bankRobWinKb = 0.15;
