@@ -4,6 +4,8 @@
 // Ins, Del, the F-keys).
 #include <cstdint>
 
+#include "platform/local_console.h"
+
 namespace dfm {
 
 struct Key {
@@ -21,16 +23,17 @@ inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kCtrlY = 25;
 
-inline constexpr std::uint8_t kScanHome = 71;
-inline constexpr std::uint8_t kScanUp = 72;
-inline constexpr std::uint8_t kScanPgUp = 73;
-inline constexpr std::uint8_t kScanLeft = 75;
-inline constexpr std::uint8_t kScanRight = 77;
-inline constexpr std::uint8_t kScanEnd = 79;
-inline constexpr std::uint8_t kScanDown = 80;
-inline constexpr std::uint8_t kScanPgDn = 81;
-inline constexpr std::uint8_t kScanIns = 82;
-inline constexpr std::uint8_t kScanDel = 83;
+// The scan codes of the local console (platform/local_console.h).
+inline constexpr std::uint8_t kScanHome = platform::scan::kHome;
+inline constexpr std::uint8_t kScanUp = platform::scan::kUp;
+inline constexpr std::uint8_t kScanPgUp = platform::scan::kPgUp;
+inline constexpr std::uint8_t kScanLeft = platform::scan::kLeft;
+inline constexpr std::uint8_t kScanRight = platform::scan::kRight;
+inline constexpr std::uint8_t kScanEnd = platform::scan::kEnd;
+inline constexpr std::uint8_t kScanDown = platform::scan::kDown;
+inline constexpr std::uint8_t kScanPgDn = platform::scan::kPgDn;
+inline constexpr std::uint8_t kScanIns = platform::scan::kIns;
+inline constexpr std::uint8_t kScanDel = platform::scan::kDel;
 
 inline constexpr Key CharKey(std::uint8_t c) { return Key{c, 0}; }
 inline constexpr Key ScanKey(std::uint8_t s) { return Key{0, s}; }
