@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-
 #include <vector>
 
 #include "common/dos_datetime.h"
@@ -12,6 +11,7 @@
 #include "common/record_layout.h"
 #include "common/records/bank_account.h"
 #include "common/records/cheque.h"
+#include "support/installed_clock.h"
 
 namespace {
 
@@ -37,16 +37,7 @@ TEST(LString, ALengthByteBeyondTheFieldIsClamped) {
   EXPECT_EQ(DecodeLString(binary), std::string("\x00\xFF", 2));
 }
 
-platform::LocalTime At(int year, int month, int day, int hour, int minute, int second) {
-  platform::LocalTime t;
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  t.hour = hour;
-  t.minute = minute;
-  t.second = second;
-  return t;
-}
+using testsupport::At;
 
 TEST(DosDateTime, PacksTheDosFileTimeLayout) {
   const DosDateTime d = DosDateTime::From(At(1995, 6, 22, 16, 4, 33));
