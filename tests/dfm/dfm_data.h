@@ -11,14 +11,11 @@
 #include "common/records/message_header.h"
 #include "common/seal.h"
 #include "harness/temp_dir.h"
+#include "support/bytes.h"
 
 namespace dfm::testing {
 
-inline std::int32_t I32At(const harness::Bytes& b, std::size_t at) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-                                   (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
-}
+using testsupport::I32At;
 
 template <class R>
 void WriteFileOf(const std::string& path, const std::vector<R>& records) {

@@ -9,21 +9,16 @@
 #include "datafile-manager/correction.h"
 #include "datafile-manager/delete_record.h"
 #include "platform/clock.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace dfm {
 namespace {
 
+using testsupport::I32At;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
-
-std::int32_t I32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  const std::uint32_t u = static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-                          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-                          (static_cast<std::uint32_t>(b[at + 3]) << 24);
-  return static_cast<std::int32_t>(u);
-}
 
 class InDirectory : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/bank/config.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -16,22 +17,13 @@ std::vector<std::uint8_t> DefaultBytes() {
   return {bytes.begin(), bytes.end()};
 }
 
-std::int32_t LongAt(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-                                   (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-                                   (static_cast<std::uint32_t>(b[at + 3]) << 24));
-}
-
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t n) {
   return {b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n)};
 }
 
-std::string TextAt(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                     b.begin() + static_cast<std::ptrdiff_t>(at + 1 + b[at]));
-}
-
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
+using testsupport::I32At;
+using testsupport::TextAt;
 
 TEST(SetupDefaults, ScalarsAndTextsAtTheirOffsets) {
   const Bytes b = DefaultBytes();
@@ -66,7 +58,7 @@ TEST(SetupDefaults, PerClassArraysHoldSixEqualValues) {
       {572, 60},   {596, 1000}, {620, 2000}, {644, 2000}, {668, 120}, {692, 120},
   };
   for (const auto& c : cases)
-    for (std::size_t k = 1; k <= 6; ++k) EXPECT_EQ(LongAt(b, c.offset + 4 * (k - 1)), c.value) << c.offset << " class " << k;
+    for (std::size_t k = 1; k <= 6; ++k) EXPECT_EQ(I32At(b, c.offset + 4 * (k - 1)), c.value) << c.offset << " class " << k;
 }
 
 TEST(SetupDefaults, RatesAsReal6) {
@@ -88,10 +80,10 @@ TEST(SetupDefaults, RatesAsReal6) {
 
 TEST(SetupDefaults, PenaltySetZeroFilledAndTheOthersEmpty) {
   const Bytes b = DefaultBytes();
-  EXPECT_EQ(LongAt(b, 740), 0);                           // securityLevel of set 0 unused
+  EXPECT_EQ(I32At(b, 740), 0);                           // securityLevel of set 0 unused
   EXPECT_EQ(Slice(b, 744, 5), (Bytes{3, 3, 3, 3, 3}));    // the five day counters
-  EXPECT_EQ(LongAt(b, 761), 30);                          // bbsTimeFine
-  EXPECT_EQ(LongAt(b, 765), 500);                         // bbsKbFine
+  EXPECT_EQ(I32At(b, 761), 30);                          // bbsTimeFine
+  EXPECT_EQ(I32At(b, 765), 500);                         // bbsKbFine
   for (std::size_t i = 781; i < 1191; ++i) EXPECT_EQ(b[i], 0) << "byte " << i;
 }
 

@@ -15,34 +15,17 @@
 #include "common/seal.h"
 #include "harness/door_fixture.h"
 #include "harness/temp_dir.h"
+#include "support/bytes.h"
 
 namespace door_e2e {
 
-// Little-endian values at literal offsets of a file's bytes.
-inline std::int64_t U16At(const harness::Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
-inline std::int64_t I16At(const harness::Bytes& b, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(U16At(b, at)));
-}
-inline std::int64_t I32At(const harness::Bytes& b, std::size_t at) {
-  const std::uint32_t v = static_cast<std::uint32_t>(b.at(at)) | (static_cast<std::uint32_t>(b.at(at + 1)) << 8) |
-                          (static_cast<std::uint32_t>(b.at(at + 2)) << 16) |
-                          (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
-  return static_cast<std::int32_t>(v);
-}
-// A length-prefixed text at an offset.
-inline std::string TextAt(const harness::Bytes& b, std::size_t at) {
-  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                     b.begin() + static_cast<std::ptrdiff_t>(at + 1 + b.at(at)));
-}
-
-inline void PutI32(harness::Bytes& b, std::size_t at, std::int64_t v) {
-  for (std::size_t i = 0; i < 4; ++i)
-    b[at + i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF);
-}
-inline void PutText(harness::Bytes& b, std::size_t at, const std::string& text) {
-  b[at] = static_cast<std::uint8_t>(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) b[at + 1 + i] = static_cast<std::uint8_t>(text[i]);
-}
+// Values at literal offsets of a file's bytes.
+using testsupport::I16At;
+using testsupport::I32At;
+using testsupport::Put32;
+using testsupport::PutText;
+using testsupport::TextAt;
+using testsupport::U16At;
 
 // The account record at `at` carries a seal (1306: length 5, then the text)
 // that decodes to the CRC of its bytes 0..1305.
@@ -66,10 +49,10 @@ struct AccountBytes {
     PutText(b, 100, location);
     b[200] = robbingEnabled;
     b[205] = lockoutDays;
-    PutI32(b, 266, timeBanked);
-    PutI32(b, 270, kbBanked);
-    PutI32(b, 274, timeLoan);
-    PutI32(b, 278, kbLoan);
+    Put32(b, 266, timeBanked);
+    Put32(b, 270, kbBanked);
+    Put32(b, 274, timeLoan);
+    Put32(b, 278, kbLoan);
     PutText(b, 1306, SealText(std::span<const std::uint8_t>(b).first(1306)));
     return b;
   }

@@ -48,7 +48,7 @@ TEST(DoorScreens, MainPageRowByRowAndTheLabelsRewrittenInPlace) {
   mine.kbBanked = 2000;
   mine.timeLoan = -3;  // not made by the bank, but counts as a loan: "Time Loan Payment"
   harness::Bytes record = mine.Make();
-  door_e2e::PutI32(record, 246, 7);  // insurance days
+  door_e2e::Put32(record, 246, 7);  // insurance days
   door_e2e::PutText(record, 1306, SealText(std::span<const std::uint8_t>(record).first(1306)));
   harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), record);
 
