@@ -21,7 +21,7 @@ TEST(DoorAccounts, BrokenSealIsResetAndTheCallGoesOn) {
   mine.robbingEnabled = 0;
   harness::Bytes record = mine.Make();
   record[400] ^= 0x01;  // a byte of the reserved area: the seal no longer verifies
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), record);
+  WriteBankFile(fx, record);
 
   auto door = fx.StartDoor();
   ASSERT_TRUE(AtMenu(*door, harness::Millis{30000}));  // after the fixed six-second pause
@@ -52,7 +52,7 @@ TEST(DoorAccounts, TheLastRecordOfTheNameIsUsed) {
   other.name = "Someone Else";
   late.name = "JOHN CALLER";  // names compare upper-cased
   late.timeBanked = 77;
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), Concat({early.Make(), other.Make(), late.Make()}));
+  WriteBankFile(fx, Concat({early.Make(), other.Make(), late.Make()}));
 
   auto door = fx.StartDoor();
   ASSERT_TRUE(AtMenu(*door));
@@ -76,7 +76,7 @@ TEST(DoorAccounts, LockedOutForOneDayAndWrittenBack) {
   AccountBytes mine;
   mine.lockoutDays = 1;
   mine.timeBanked = 40;
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  WriteAccount(fx, mine);
   AgeFile(fx.DataFile("BANKINFO.DAT"));
   AgeFile(fx.BbsFile("EXITINFO.BBS"));
 
@@ -105,7 +105,7 @@ TEST(DoorAccounts, EntryNoticesShowAMessageThenTakeALoanPayment) {
   fx.WriteFiles();
   AccountBytes mine;
   mine.timeLoan = 100;
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  WriteAccount(fx, mine);
   SetMessageBaseDirectory(fx.DoorDir());
   ResetMessageBase();
   OpenNewMessage("Vaulteron Criminology", "Someone Else", "Robbery");
@@ -144,28 +144,23 @@ TEST(DoorAccounts, EntryNoticesShowAMessageThenTakeALoanPayment) {
   EXPECT_EQ(I32At(bank, 274), 85);
 }
 
-}  // namespace
-
-namespace {
-
 // With fewer than five minutes left the quick deposit offers no time (not a
 // negative amount) and still banks the KB.
 TEST(DoorAccounts, QuickDepositWithFewerThanFiveMinutesLeftTakesNoTime) {
   harness::DoorFixture fx(3);
-  door_e2e::FastConfig(fx);
+  FastConfig(fx);
   fx.drop.minutesLeft = 3;
   fx.drop.kbLeft = 100;
   fx.WriteFiles();
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), door_e2e::AccountBytes{}.Make());
+  WriteAccount(fx);
   auto door = fx.StartDoor();
-  ASSERT_TRUE(door_e2e::AtMenu(*door));
+  ASSERT_TRUE(AtMenu(*door));
   door->CallerType("!");
   ASSERT_TRUE(door->WaitForCallerText("(y/N)?"));
   EXPECT_TRUE(door->CallerScreen().Contains("[0 Min]")) << door->CallerScreen().Dump();
   door->CallerType("y");
   EXPECT_EQ(door->WaitForExit().code, 0);
 
-  using door_e2e::I32At;
   const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
   EXPECT_EQ(I32At(bank, 266), 0);    // time banked
   EXPECT_EQ(I32At(bank, 250), 0);    // time deposited today
@@ -176,19 +171,15 @@ TEST(DoorAccounts, QuickDepositWithFewerThanFiveMinutesLeftTakesNoTime) {
   EXPECT_EQ(I32At(book, 60 + 40), 100);   // KB deposited
   EXPECT_EQ(I32At(book, 60 + 48), 0);     // minutes deposited
   const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.DAT"));
-  EXPECT_LE(door_e2e::U16At(drop, 574), 3);  // no minutes were added to the call
+  EXPECT_LE(U16At(drop, 574), 3);  // no minutes were added to the call
   EXPECT_EQ(I32At(drop, 576), 0);
 }
-
-}  // namespace
-
-namespace {
 
 // A new user who answers the robbing question with Enter has robbing disabled:
 // the record was appended with it enabled and is saved with the answer.
 TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
   harness::DoorFixture fx(2);
-  door_e2e::FastConfig(fx);
+  FastConfig(fx);
   fx.WriteFiles();
   auto door = fx.StartDoor();
   ASSERT_TRUE(door->WaitForCallerText("press any key for more"));
@@ -200,7 +191,7 @@ TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
   ASSERT_EQ(appended.size(), 1313u);
   EXPECT_EQ(appended[200], 1);
   door->CallerType("\r");
-  ASSERT_TRUE(door_e2e::AtMenu(*door));
+  ASSERT_TRUE(AtMenu(*door));
   // Shown for the pause (0 here), then the logo takes its place.
   EXPECT_NE(door->CallerScreen().Received().find("User Robbing has been \x1b[0;34m[\x1b[1;34mDisabled"),
             std::string::npos);
@@ -210,8 +201,8 @@ TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
   const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
   ASSERT_EQ(bank.size(), 1313u);
   EXPECT_EQ(bank[200], 0);
-  EXPECT_TRUE(door_e2e::AccountSealVerifies(bank));
-  EXPECT_TRUE(door_e2e::LogHas(fx.BbsFile("VLTRN.LOG"), "Initializing new user"));
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_TRUE(LogHas(fx.BbsFile("VLTRN.LOG"), "Initializing new user"));
 }
 
 }  // namespace

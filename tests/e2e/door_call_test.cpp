@@ -190,7 +190,7 @@ TEST(DoorCallTime, TimeLoanRepaidWithAnOverpaymentThenWithdrawn) {
   harness::DoorFixture fx(1);
   FastConfig(fx);
   fx.WriteFiles();
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
+  WriteAccount(fx);
   auto door = fx.StartDoor();
   auto& screen = door->CallerScreen();
   ASSERT_TRUE(AtMenu(*door));

@@ -58,6 +58,14 @@ struct AccountBytes {
   }
 };
 
+// BANKINFO.DAT of the fixture: the given records, or the one account.
+inline void WriteBankFile(harness::DoorFixture& fx, const harness::Bytes& records) {
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), records);
+}
+inline void WriteAccount(harness::DoorFixture& fx, const AccountBytes& account = {}) {
+  WriteBankFile(fx, account.Make());
+}
+
 inline harness::Bytes Concat(const std::vector<harness::Bytes>& parts) {
   harness::Bytes all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());

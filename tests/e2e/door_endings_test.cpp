@@ -31,7 +31,7 @@ TEST(DoorEndings, AccountAndDropFileWrittenBackAtEveryEnd) {
     harness::DoorFixture fx(1);
     FastConfig(fx);
     fx.WriteFiles();
-    harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
+    WriteAccount(fx);
 
     auto door = fx.StartDoor();
     ASSERT_TRUE(AtMenu(*door));
@@ -86,7 +86,7 @@ TEST(DoorEndings, RunTimeErrorAfterTheAccountIsLoadedStillSavesBoth) {
   fx.WriteFiles();
   AccountBytes mine;
   mine.timeBanked = 25;
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  WriteAccount(fx, mine);
   std::filesystem::create_directory(fx.DataFile("PASSBOOK.DAT"));
   AgeFile(fx.DataFile("BANKINFO.DAT"));
   AgeFile(fx.BbsFile("EXITINFO.BBS"));
@@ -110,7 +110,7 @@ TEST(DoorEndings, DropFileGoneAtExitIsError102AndTheAccountIsNotWritten) {
   fx.WriteFiles();
   AccountBytes mine;
   mine.timeBanked = 5;
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+  WriteAccount(fx, mine);
 
   auto door = StartHeadless(fx);
   ASSERT_TRUE(AtMenu(*door));

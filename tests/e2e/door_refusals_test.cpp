@@ -55,8 +55,7 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
        [](harness::DoorFixture& fx) {
          AccountBytes other;
          other.name = "Someone Else";
-         harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"),
-                                 Concat({other.Make(), AccountBytes{}.Make(), harness::Bytes(100, 7)}));
+         WriteBankFile(fx, Concat({other.Make(), AccountBytes{}.Make(), harness::Bytes(100, 7)}));
        },
        nullptr, "Cannot startup Vaulteron", "", "Error in Vaulteron userfile -- Cannot load Vaulteron"},
       {"bank in use on another node",
@@ -147,7 +146,7 @@ TEST(DoorRefusals, AnsiCorrectionLetsACallerWithoutTheAnsiFlagIn) {
   fx.dorinfo.line6 = "0";
   fx.dorinfo.graphics = "0";
   fx.WriteFiles();
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), door_e2e::AccountBytes{}.Make());
+  door_e2e::WriteAccount(fx);
   auto door = fx.StartDoor();
   ASSERT_TRUE(door_e2e::AtMenu(*door));
   const auto& screen = door->CallerScreen();

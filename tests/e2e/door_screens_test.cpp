@@ -50,7 +50,7 @@ TEST(DoorScreens, MainPageRowByRowAndTheLabelsRewrittenInPlace) {
   harness::Bytes record = mine.Make();
   door_e2e::Put32(record, 246, 7);  // insurance days
   door_e2e::PutText(record, 1306, SealText(std::span<const std::uint8_t>(record).first(1306)));
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), record);
+  WriteBankFile(fx, record);
 
   auto door = fx.StartDoor();
   const auto& screen = door->CallerScreen();
@@ -168,7 +168,7 @@ TEST(DoorScreens, GreetingAndExitScreens) {
   harness::DoorFixture fx(2);
   FastConfig(fx);
   fx.WriteFiles();
-  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), AccountBytes{}.Make());
+  WriteAccount(fx);
   auto door = StartHeadless(fx);
   ASSERT_TRUE(AtMenu(*door));
   door->CallerType("qy");
@@ -220,7 +220,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
        [](harness::DoorFixture& fx) {
          AccountBytes mine;
          mine.lockoutDays = 3;
-         harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), mine.Make());
+         WriteAccount(fx, mine);
        },
        "\x1b[2J" + red + Lines(28) + brightRed + "[\x1b[1;37;41m Vaulteron Lockout \x1b[1;31;40m]" + red +
            Lines(29) + "\r\n" + white +
