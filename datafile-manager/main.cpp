@@ -17,9 +17,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: VXDFM [--help]\n"
-    "Vaulteron Datafile Manager: edits the bank's data files (BANKINFO.DAT, INVEST.DAT,\n"
-    "CHEQUES.DAT) and views its messages (VXMSGHDR.DAT, VXMSGTXT.DAT).  Start it in the\n"
-    "bank's data directory; it takes no other switches.\n";
+    "Vaulteron Datafile Manager, the SysOp's full-screen editor of the bank's data\n"
+    "files: it edits the accounts (BANKINFO.DAT), the investments (INVEST.DAT) and\n"
+    "the cheques (CHEQUES.DAT), shows the messages (VXMSGHDR.DAT, VXMSGTXT.DAT) and\n"
+    "marks them deleted, and journals changed balances in PASSBOOK.DAT.\n"
+    "Start it on a terminal in the bank's data directory, once the door has run\n"
+    "there (VLTRN.DAT); it takes no other switches.\n"
+    "\n"
+    "Exit status: 0 done (or the bank has not run yet), 1 no terminal, 2 an\n"
+    "input/output error on a data file.\n";
 
 // The bank must have run once: VLTRN.DAT holds its state record.  A file that
 // is there but too short for the record is damaged, an input/output error

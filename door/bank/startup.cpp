@@ -155,10 +155,16 @@ void PrintUsage() {
       "  -MAINT, -M run the nightly maintenance instead of a call\n"
       "  -N<digit>  node number\n"
       "  -1         always read DORINFO1.DEF\n"
-      "  --help     show this text\n"
+      "  --help     show this text (also -? or /?)\n"
       "\n"
       "Switches may start with - or /, in any letter case.  The bank's files,\n"
-      "VLTRN.CFG among them, live in the directory of the program.\n",
+      "VLTRN.CFG among them (written by VXSETUP), live in the directory of the\n"
+      "program.  For a caller on COMn the line is the device named by VLTRN_PORT,\n"
+      "else /dev/ttyS<n-1>; VLTRN_PORT=stdio puts the caller on standard input\n"
+      "and output.\n"
+      "\n"
+      "Exit status: 0 for every orderly end, refusals included; 1 after a fatal\n"
+      "error with the BBS's user file; 2 after an input/output error on a bank file.\n",
       stdout);
 }
 
