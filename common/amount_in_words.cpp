@@ -29,16 +29,6 @@ std::string Hundreds(std::string_view d) {
   return out;
 }
 
-// Thousands groups written as digits with "," between them: "1,234".
-std::string GroupedDigits(std::string_view d) {
-  std::string out;
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    if (i > 0 && (d.size() - i) % 3 == 0) out += ',';
-    out += d[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string AmountInWords(std::string_view number) {
@@ -69,7 +59,7 @@ std::string AmountInWords(std::string_view number) {
     default:
       // Five digits give "12 Thousand, ..."; longer numbers follow the same
       // pattern with the thousands grouped: "1,234 Thousand, Five Hundred Sixty".
-      words = GroupedDigits(d.substr(0, d.size() - 3)) + " Thousand" + Hundreds(d.substr(d.size() - 3));
+      words = GroupThousands(d.substr(0, d.size() - 3)) + " Thousand" + Hundreds(d.substr(d.size() - 3));
       break;
   }
   return CutText(negative ? "Negative " + words : words, kMaxText);

@@ -50,12 +50,7 @@ std::int64_t ParseNumber(std::string_view text, std::int64_t lo, std::int64_t hi
 std::string Thousands(std::int32_t value) {
   const bool negative = value < 0;
   const std::int64_t magnitude = negative ? -static_cast<std::int64_t>(value) : value;
-  const std::string digits = std::to_string(magnitude);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
+  const std::string out = GroupThousands(std::to_string(magnitude));
   return negative ? "-" + out : out;
 }
 
@@ -76,6 +71,15 @@ std::int32_t StrToLong(std::string_view text) {
 std::string TwoDigits(std::uint16_t value) {
   std::string s = std::to_string(value);
   return s.size() == 1 ? "0" + s : s;
+}
+
+std::string GroupThousands(std::string_view digits) {
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::string FormatThousands(std::int32_t value) { return Thousands(value); }

@@ -13,6 +13,8 @@ std::string LongToStr(std::int32_t value);
 std::int16_t StrToInt(std::string_view text);
 std::int32_t StrToLong(std::string_view text);
 std::string TwoDigits(std::uint16_t value);
+// Digits with "," between the groups of three from the right ("1234567" -> "1,234,567").
+std::string GroupThousands(std::string_view digits);
 std::string FormatThousands(std::int32_t value);
 std::string FormatThousands2(std::int32_t value);
 std::string UpperCase(std::string_view text);  // a..z only
