@@ -10,6 +10,7 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/runtime/balance_column.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
@@ -35,9 +36,8 @@ std::string Fg(int colour) { return std::string(ForegroundSequence(colour)); }
 std::string Bg(int colour) { return std::string(BackgroundSequence(colour)); }
 
 std::string BalanceRow(const char* label, std::int32_t value) {
-  return std::string(1, kVLine) + Fg(gSession.colourP) + label + Fg(gSession.colourN) +
-         PadLeft(FormatThousands(value), 9) + Fg(gSession.colourB) + " " + kVLine + kVLine + CursorRight(41) +
-         kVLine;
+  return std::string(1, kVLine) + Fg(gSession.colourP) + label + BalanceValueText(value) + Fg(gSession.colourB) +
+         " " + kVLine + kVLine + CursorRight(41) + kVLine;
 }
 
 std::string MenuCell(char key, const std::string& label, std::size_t width) {

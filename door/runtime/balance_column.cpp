@@ -1,15 +1,11 @@
 #include "door/runtime/balance_column.h"
 
 #include <cstdint>
-#include <string>
 
-#include "common/text.h"
 #include "door/bank/bank_file.h"
 #include "door/bbs/bbs_caller.h"
-#include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
-#include "door/runtime/door_session.h"
 
 void ShowBalanceColumn() {
   SetBackground(0);
@@ -18,6 +14,6 @@ void ShowBalanceColumn() {
                                   gAccount.insuranceDays};
   for (int i = 0; i < 7; ++i) {
     DoorGotoXY(27, 6 + i);
-    DoorWrite(std::string(ForegroundSequence(gSession.colourN)) + PadLeft(FormatThousands(values[i]), 9));
+    DoorWrite(BalanceValueText(values[i]));
   }
 }

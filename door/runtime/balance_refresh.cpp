@@ -15,6 +15,10 @@
 #include "door/runtime/session_time.h"
 #include "platform/local_console.h"
 
+std::string BalanceValueText(std::int32_t value) {
+  return std::string(ForegroundSequence(gSession.colourN)) + PadLeft(FormatThousands(value), 9);
+}
+
 namespace {
 
 // Writes one value of the column at `row` and puts cursor and colour back.
@@ -24,7 +28,7 @@ void RedrawColumnValue(int row, std::int32_t value) {
   const int attr = screen.Attribute();
   DoorGotoXY(27, row);
   SetBackground(0);
-  DoorWrite(std::string(ForegroundSequence(gSession.colourN)) + PadLeft(FormatThousands(value), 9));
+  DoorWrite(BalanceValueText(value));
   DoorGotoXY(column, line);
   DoorWrite(ForegroundSequence(attr % 16));
   DoorWrite(BackgroundSequence(attr / 16));
