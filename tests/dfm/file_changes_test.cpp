@@ -9,13 +9,14 @@
 #include "datafile-manager/correction.h"
 #include "datafile-manager/delete_record.h"
 #include "platform/clock.h"
-#include "support/bytes.h"
+#include "support/passbook_bytes.h"
 #include "support/temp_dir.h"
 
 namespace dfm {
 namespace {
 
-using testsupport::I32At;
+using testsupport::PassbookAmounts;
+using testsupport::PassbookAmountsAt;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
@@ -135,12 +136,7 @@ TEST_F(PostCorrectionTest, AppendsACorEntryWithTheStoredBalances) {
   EXPECT_EQ(b[93], 0x95);
   EXPECT_EQ(b[94], 0x1F);
   EXPECT_EQ(b[95], 3);  // COR
-  EXPECT_EQ(I32At(b, 96), 1);
-  EXPECT_EQ(I32At(b, 100), 2);
-  EXPECT_EQ(I32At(b, 104), 3);
-  EXPECT_EQ(I32At(b, 108), 50);
-  EXPECT_EQ(I32At(b, 112), 700);
-  EXPECT_EQ(I32At(b, 116), 100);
+  EXPECT_EQ(PassbookAmountsAt(b, 60), (PassbookAmounts{1, 2, 3, 50, 700, 100}));
 }
 
 TEST_F(PostCorrectionTest, NothingWithoutTheAccountOrThePassbook) {

@@ -4,10 +4,13 @@
 #include "datafile-manager/editors.h"
 #include "datafile-manager/keys.h"
 #include "dfm/dfm_fixture.h"
+#include "support/passbook_bytes.h"
 
 namespace dfm::testing {
 namespace {
 
+using testsupport::PassbookAmounts;
+using testsupport::PassbookAmountsAt;
 using UserEditorTest = ManagerScreenTest;
 
 constexpr std::size_t kAccount = 1313;
@@ -50,12 +53,7 @@ TEST_F(UserEditorTest, RaisingTimeBankedJournalsOneCorrectionAndSealsTheRecord) 
   EXPECT_EQ(passbook[0], 7);
   EXPECT_EQ(std::string(passbook.begin() + 1, passbook.begin() + 8), "USER 02");
   EXPECT_EQ(passbook[35], 3);
-  EXPECT_EQ(I32At(passbook, 36), 0);
-  EXPECT_EQ(I32At(passbook, 40), 0);
-  EXPECT_EQ(I32At(passbook, 44), 0);
-  EXPECT_EQ(I32At(passbook, 48), 50);
-  EXPECT_EQ(I32At(passbook, 52), 70);
-  EXPECT_EQ(I32At(passbook, 56), 100);
+  EXPECT_EQ(PassbookAmountsAt(passbook, 0), (PassbookAmounts{0, 0, 0, 50, 70, 100}));
 
   const harness::Bytes bank = FileBytes("BANKINFO.DAT");
   ASSERT_EQ(bank.size(), 2 * kAccount);

@@ -15,6 +15,7 @@
 #include "common/seal.h"
 #include "dfm/dfm_data.h"
 #include "harness/harness.h"
+#include "support/passbook_bytes.h"
 
 namespace harness {
 namespace {
@@ -26,6 +27,8 @@ using dfm::testing::I32At;
 using dfm::testing::NumberedAccounts;
 using dfm::testing::WriteMessageBase;
 using dfm::testing::Sealed;
+using testsupport::PassbookAmounts;
+using testsupport::PassbookAmountsAt;
 
 class ManagerTest : public ::testing::Test {
  protected:
@@ -241,12 +244,7 @@ TEST_F(ManagerTest, RaisingTimeBankedWritesOneCorrectionAndASealThatVerifies) {
   ASSERT_EQ(passbook.size(), 60u);
   EXPECT_EQ(std::string(passbook.begin() + 1, passbook.begin() + 1 + passbook[0]), "USER 02");
   EXPECT_EQ(passbook[35], 3);
-  EXPECT_EQ(I32At(passbook, 36), 0);
-  EXPECT_EQ(I32At(passbook, 40), 0);
-  EXPECT_EQ(I32At(passbook, 44), 0);
-  EXPECT_EQ(I32At(passbook, 48), 50);
-  EXPECT_EQ(I32At(passbook, 52), 70);
-  EXPECT_EQ(I32At(passbook, 56), 100);
+  EXPECT_EQ(PassbookAmountsAt(passbook, 0), (PassbookAmounts{0, 0, 0, 50, 70, 100}));
   const Bytes bank = Read("BANKINFO.DAT");
   ASSERT_EQ(bank.size(), 2 * kAccount);
   EXPECT_EQ(I32At(bank, kAccount + 266), 150);
