@@ -8,6 +8,7 @@
 
 #include "common/record_layout.h"
 #include "common/records/bank_account.h"
+#include "common/records/cheque.h"
 #include "common/records/message_header.h"
 #include "common/seal.h"
 #include "harness/temp_dir.h"
@@ -46,6 +47,17 @@ inline std::vector<BankAccount> NumberedAccounts(int count) {
     accounts.push_back(a);
   }
   return Sealed(accounts);
+}
+
+// 1,500 KB from BOB to CAROL, dated Sunday, January 1st, 1995; not sealed.
+inline Cheque BobsChequeToCarol() {
+  Cheque c;
+  c.sender = "BOB";
+  c.recipient = "CAROL";
+  c.amount = 1500;
+  c.currency = 0;
+  c.date = "Sun, Jan 01, 1995";
+  return c;
 }
 
 inline MessageHeader Header(const std::string& from, const std::string& to, const std::string& subject) {

@@ -3,6 +3,7 @@
 
 #include "datafile-manager/list_lines.h"
 #include "datafile-manager/projection.h"
+#include "dfm/dfm_data.h"
 
 namespace dfm {
 namespace {
@@ -48,12 +49,7 @@ TEST(InvestmentListLine, AmountDaysAndRate) {
 }
 
 TEST(ChequeListLine, AmountCurrencyAndDateWithoutTheDayName) {
-  Cheque c;
-  c.sender = "BOB";
-  c.recipient = "CAROL";
-  c.amount = 1500;
-  c.currency = 0;
-  c.date = "Sun, Jan 01, 1995";
+  Cheque c = testing::BobsChequeToCarol();
   std::string line = ChequeListLine(c);
   ASSERT_EQ(line.size(), 78u);
   EXPECT_EQ(line.substr(0, 24), "BOB                     ");

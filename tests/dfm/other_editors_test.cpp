@@ -72,13 +72,8 @@ TEST_F(InvestmentEditorTest, TypingSevenInTheRateFieldStoresSevenPercent) {
 using ChequeEditorTest = ManagerScreenTest;
 
 TEST_F(ChequeEditorTest, CurrencyKeysAndTheSavedSeal) {
-  Cheque c;
-  c.sender = "BOB";
-  c.recipient = "CAROL";
-  c.amount = 1500;
-  c.currency = 0;
+  Cheque c = BobsChequeToCarol();
   c.memo = "rent";
-  c.date = "Sun, Jan 01, 1995";
   WriteFileOf("CHEQUES.DAT", Sealed(std::vector<Cheque>{c}));
   Keys().Type("\r");
   Keys().Extended(kScanUp);  // wraps to the currency

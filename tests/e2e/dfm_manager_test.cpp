@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kAccount = 1313;
 
+using dfm::testing::BobsChequeToCarol;
 using dfm::testing::Header;
 using dfm::testing::I32At;
 using dfm::testing::NumberedAccounts;
@@ -334,13 +335,7 @@ TEST_F(ManagerTest, InvestmentProjectionOfOneHundredAtTenPercentForThreeDays) {
 }
 
 TEST_F(ManagerTest, ChequeCurrencyKeys) {
-  Cheque c;
-  c.sender = "BOB";
-  c.recipient = "CAROL";
-  c.amount = 1500;
-  c.currency = 0;
-  c.date = "Sun, Jan 01, 1995";
-  WriteRecords(File("CHEQUES.DAT"), Sealed(std::vector<Cheque>{c}));
+  WriteRecords(File("CHEQUES.DAT"), Sealed(std::vector<Cheque>{BobsChequeToCarol()}));
   PtyProgram& p = Start();
   OpenEditor(3, "Cheque Editor");
   EXPECT_EQ(Screen().Row(4), " BOB                     CAROL                          1,500 KB  Jan 01, 1995");
