@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 
 #include "common/date_text.h"
+#include "common/text.h"
 #include "door/bank/config.h"
 #include "door/runtime/door_session.h"
 #include "platform/clock.h"
@@ -16,11 +17,8 @@ namespace {
 
 std::string logPath;
 
-std::string Two(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
-}
+// Every value here (time of day, day, year in the century, node) is at least 0.
+std::string Two(int value) { return TwoDigits(static_cast<std::uint16_t>(value)); }
 
 std::string Clock(const platform::LocalTime& t, bool withSeconds) {
   std::string text = Two(t.hour) + ":" + Two(t.minute);
