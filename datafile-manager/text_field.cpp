@@ -4,19 +4,6 @@
 
 namespace dfm {
 
-int NextField(int current, int count, FieldExit exit) {
-  switch (exit) {
-    case FieldExit::Esc:
-      return -1;
-    case FieldExit::Up:
-      return current == 0 ? count - 1 : current - 1;
-    case FieldExit::Enter:
-    case FieldExit::Down:
-      break;
-  }
-  return current + 1 >= count ? 0 : current + 1;
-}
-
 TextField::TextField(std::string text, std::size_t maxLength, bool exitsOnMoves)
     : text_(std::move(text)), cursor_(text_.size()), max_(maxLength), exitsOnMoves_(exitsOnMoves) {}
 
