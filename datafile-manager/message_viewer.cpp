@@ -1,15 +1,14 @@
 // The message viewer: the bank's messages, read in full and marked deleted or not.
-#include <cerrno>
-
 #include "common/message_base.h"
-#include "common/screen_save.h"
 #include "common/records/message_header.h"
+#include "common/screen_save.h"
 #include "datafile-manager/data_files.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/help_texts.h"
+#include "datafile-manager/list_browser.h"
 #include "datafile-manager/list_lines.h"
 #include "datafile-manager/message_text_writer.h"
-#include "datafile-manager/record_form.h"
+#include "datafile-manager/screen_kit.h"
 
 namespace dfm {
 namespace {

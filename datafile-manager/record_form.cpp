@@ -1,7 +1,5 @@
 #include "datafile-manager/record_form.h"
 
-#include <algorithm>
-
 #include "common/text.h"
 
 namespace dfm {

@@ -1,7 +1,5 @@
 #include "datafile-manager/text_field.h"
 
-#include <algorithm>
-
 namespace dfm {
 
 TextField::TextField(std::string text, std::size_t maxLength, bool exitsOnMoves)

@@ -1,7 +1,5 @@
 #include "door/bank/config.h"
 
-#include <cerrno>
-
 #include "door/bank/call_state.h"
 #include "door/bank/local_progress.h"
 #include "door/runtime/door_session.h"
