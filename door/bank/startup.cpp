@@ -139,7 +139,7 @@ void GreetCaller() {
 bool HelpRequested() {
   for (int i = 1; i <= ParamCount(); ++i) {
     const std::string p = ParamStr(i);
-    if (p == "--help" || p == "-?" || p == "/?" || UpperCase(p) == "--HELP") return true;
+    if (UpperCase(p) == "--HELP" || p == "-?" || p == "/?") return true;
   }
   return false;
 }
