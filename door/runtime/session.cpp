@@ -81,7 +81,8 @@ std::vector<std::string> DropFileLines(const std::vector<std::uint8_t>& bytes) {
 // leading blanks skipped, the number ends at a blank.  A line that does not
 // start with one is an input error on the drop file.
 std::int32_t NumberLine(const std::string& text, const std::string& path) {
-  const std::string token = TrimLeft(text).substr(0, TrimLeft(text).find(' '));
+  const std::string trimmed = TrimLeft(text);
+  const std::string token = trimmed.substr(0, trimmed.find(' '));
   if (token.empty()) return 0;
   const std::int32_t value = StrToLong(token);
   if (value == -1 && token != "-1") platform::RunTimeError(path, EINVAL);
