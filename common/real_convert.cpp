@@ -44,8 +44,17 @@ std::int32_t RealToLong(double value) {
                                                    std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t ClampToLong(std::int64_t value) {
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
+namespace {
+
+template <class T>
+T ClampTo(std::int64_t value) {
+  if (value < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+  if (value > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+  return static_cast<T>(value);
 }
+
+}  // namespace
+
+std::int32_t ClampToLong(std::int64_t value) { return ClampTo<std::int32_t>(value); }
+std::uint16_t ClampToWord(std::int64_t value) { return ClampTo<std::uint16_t>(value); }
+std::int16_t ClampToInt(std::int64_t value) { return ClampTo<std::int16_t>(value); }

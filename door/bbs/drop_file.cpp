@@ -30,12 +30,6 @@ std::size_t NeededSize(BbsFamily family) {
   return 0;
 }
 
-std::int64_t Clamp(std::int64_t value, std::int64_t lo, std::int64_t hi) {
-  return value < lo ? lo : (value > hi ? hi : value);
-}
-std::uint16_t ToWord(std::int64_t value) { return static_cast<std::uint16_t>(Clamp(value, 0, 65535)); }
-std::int16_t ToInt16(std::int64_t value) { return static_cast<std::int16_t>(Clamp(value, -32768, 32767)); }
-
 std::string Text(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t capacity) {
   return DecodeLString(bytes.subspan(offset, capacity + 1));
 }
@@ -109,22 +103,22 @@ void WriteDropFile() {
   const BbsCaller& c = gCaller;
   switch (family) {
     case BbsFamily::RemoteAccess: {
-      PutU16(b, 691, ToWord(c.securityLevel));
+      PutU16(b, 691, ClampToWord(c.securityLevel));
       const std::int64_t kbToday = std::int64_t{GetI32(b, 717)} + c.kbAtStart - c.kbLeft;
       PutI32(b, 717, ClampToLong(kbToday));
       const std::int64_t minutesToday =
           std::int64_t{GetI16(b, 721)} + (std::int64_t{c.minutesAtStart} - c.minutesLeft) - DoorMinutes();
-      PutI16(b, 721, ToInt16(minutesToday));
+      PutI16(b, 721, ClampToInt(minutesToday));
       break;
     }
     case BbsFamily::SuperBbs:
-      PutU16(b, 373, ToWord(c.securityLevel));
-      PutI16(b, 385, ToInt16(std::int64_t{GetI16(b, 451)} - c.kbLeft));
-      PutI16(b, 435, ToInt16(c.minutesLeft));
+      PutU16(b, 373, ClampToWord(c.securityLevel));
+      PutI16(b, 385, ClampToInt(std::int64_t{GetI16(b, 451)} - c.kbLeft));
+      PutI16(b, 435, ClampToInt(c.minutesLeft));
       break;
     case BbsFamily::Concord:
-      PutU16(b, 169, ToWord(c.securityLevel));
-      PutU16(b, 574, ToWord(c.minutesLeft));
+      PutU16(b, 169, ClampToWord(c.securityLevel));
+      PutU16(b, 574, ClampToWord(c.minutesLeft));
       PutI32(b, 576, c.kbLeft);
       break;
     case BbsFamily::None:

@@ -56,8 +56,8 @@ std::int32_t GetCounter(std::span<const std::uint8_t> record, std::size_t offset
 std::vector<std::uint8_t> EncodeCounter(std::int32_t value, Width width) {
   std::vector<std::uint8_t> bytes(width == Width::Long ? 4 : 2);
   switch (width) {
-    case Width::Int16: PutI16(bytes, 0, RealToInt(value)); break;
-    case Width::Word: PutU16(bytes, 0, RealToWord(value)); break;
+    case Width::Int16: PutI16(bytes, 0, ClampToInt(value)); break;
+    case Width::Word: PutU16(bytes, 0, ClampToWord(value)); break;
     case Width::Long: PutI32(bytes, 0, value); break;
   }
   return bytes;
