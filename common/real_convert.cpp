@@ -56,5 +56,6 @@ T ClampTo(std::int64_t value) {
 }  // namespace
 
 std::int32_t ClampToLong(std::int64_t value) { return ClampTo<std::int32_t>(value); }
+std::int32_t AddClamped(std::int32_t a, std::int64_t b) { return ClampToLong(std::int64_t{a} + b); }
 std::uint16_t ClampToWord(std::int64_t value) { return ClampTo<std::uint16_t>(value); }
 std::int16_t ClampToInt(std::int64_t value) { return ClampTo<std::int16_t>(value); }

@@ -12,15 +12,13 @@ void CountDown(std::uint8_t& days) {
   if (days > 0) --days;
 }
 
-std::int32_t Sum(std::int32_t a, std::int64_t b) { return ClampToLong(static_cast<std::int64_t>(a) + b); }
-
 void PayReturn(std::int32_t& loan, std::int32_t& banked, std::int32_t amount) {
   if (loan > 0)
-    loan = Sum(loan, -static_cast<std::int64_t>(amount));
+    loan = AddClamped(loan, -static_cast<std::int64_t>(amount));
   else
-    banked = Sum(banked, amount);
+    banked = AddClamped(banked, amount);
   if (loan < 0) {
-    banked = Sum(banked, -static_cast<std::int64_t>(loan));
+    banked = AddClamped(banked, -static_cast<std::int64_t>(loan));
     loan = 0;
   }
 }
@@ -37,11 +35,12 @@ NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
   CountDown(penalty.lockoutDays);
   if (penalty.bankedTimeFineDays > 0) {
     --penalty.bankedTimeFineDays;
-    a.timeBanked = Sum(a.timeBanked, -static_cast<std::int64_t>(Share(a.timeBanked, penalty.bankedTimeFineRate)));
+    a.timeBanked =
+        AddClamped(a.timeBanked, -static_cast<std::int64_t>(Share(a.timeBanked, penalty.bankedTimeFineRate)));
   }
   if (penalty.bankedKbFineDays > 0) {
     --penalty.bankedKbFineDays;
-    a.kbBanked = Sum(a.kbBanked, -static_cast<std::int64_t>(Share(a.kbBanked, penalty.bankedKbFineRate)));
+    a.kbBanked = AddClamped(a.kbBanked, -static_cast<std::int64_t>(Share(a.kbBanked, penalty.bankedKbFineRate)));
   }
   if (penalty.bbsTimeFineDays > 0) {
     --penalty.bbsTimeFineDays;
@@ -58,13 +57,13 @@ NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
     // The collected share is what the truncated product says, held in range.
     if (a.kbLoan > 0) {
       const std::int32_t c = Share(a.kbLoan, config.nightlyKbLoanRate);
-      a.kbLoan = Sum(a.kbLoan, -static_cast<std::int64_t>(c));
+      a.kbLoan = AddClamped(a.kbLoan, -static_cast<std::int64_t>(c));
       out.chargeKb = true;
       out.kbTodayAdded += c;
     }
     if (a.timeLoan > 0) {
       const std::int32_t c = Share(a.timeLoan, config.nightlyTimeLoanRate);
-      a.timeLoan = Sum(a.timeLoan, -static_cast<std::int64_t>(c));
+      a.timeLoan = AddClamped(a.timeLoan, -static_cast<std::int64_t>(c));
       out.chargeMinutes = true;
       out.minutesTodayAdded += c;
     }
@@ -78,23 +77,23 @@ NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
   a.kbPurchasedToday = 0;
 
   const std::int32_t ti = Share(a.timeBanked, config.timeInterestRate);
-  a.timeBanked = Sum(a.timeBanked, ti);
+  a.timeBanked = AddClamped(a.timeBanked, ti);
   const std::int32_t ki = Share(a.kbBanked, config.kbInterestRate);
-  a.kbBanked = Sum(a.kbBanked, ki);
+  a.kbBanked = AddClamped(a.kbBanked, ki);
   if (ki > 0 || ti > 0) out.postings.push_back(MakePassbookEntry(kItemINT, 0, ki, 0, ti, a));
 
   if (a.insuranceDays > 0) {
     const std::int32_t tp = Share(a.timeBanked, config.insurancePremiumTime);
-    a.timeBanked = Sum(a.timeBanked, -static_cast<std::int64_t>(tp));
+    a.timeBanked = AddClamped(a.timeBanked, -static_cast<std::int64_t>(tp));
     const std::int32_t kp = Share(a.kbBanked, config.insurancePremiumKb);
-    a.kbBanked = Sum(a.kbBanked, -static_cast<std::int64_t>(kp));
+    a.kbBanked = AddClamped(a.kbBanked, -static_cast<std::int64_t>(kp));
     if (kp > 0 || tp > 0) out.postings.push_back(MakePassbookEntry(kItemINS, kp, 0, tp, 0, a));
   }
 
   const std::int32_t li = Share(a.timeLoan, config.timeLoanRate);
-  a.timeLoan = Sum(a.timeLoan, li);
+  a.timeLoan = AddClamped(a.timeLoan, li);
   const std::int32_t kli = Share(a.kbLoan, config.kbLoanRate);
-  a.kbLoan = Sum(a.kbLoan, kli);
+  a.kbLoan = AddClamped(a.kbLoan, kli);
   if (li > 0 || kli > 0) out.postings.push_back(MakePassbookEntry(kItemODI, kli, 0, li, 0, a));
 
   return out;

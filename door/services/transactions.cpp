@@ -25,8 +25,6 @@
 
 namespace {
 
-std::int32_t Add(std::int32_t a, std::int64_t b) { return ClampToLong(std::int64_t{a} + b); }
-
 // Pays `amount` into a loan; the excess goes to the balance and counts as deposited today.
 void PayLoan(std::int32_t& loan, std::int32_t& banked, std::int32_t& depositedToday, std::int32_t amount) {
   const LoanPaymentResult r = PayIntoLoan(loan, banked, depositedToday, amount);
@@ -83,14 +81,14 @@ void DepositTime() {
                 "`NHow much time would you like to deposit? `B[`PMax=`H", maximum, typed, a)) {
     TakeMinutesFromCall(a);
     if (payment) {
-      gAccount.timeLoan = Add(gAccount.timeLoan, -std::int64_t{a});
+      gAccount.timeLoan = AddClamped(gAccount.timeLoan, -std::int64_t{a});
       // Journalled before the overpayment reaches the balance.
       PostPassbook(kItemLNP, 0, 0, 0, a);
       PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, 0);
       WriteLog("Depositing/paying back loan with " + typed + " minutes");
     } else {
-      gAccount.timeDepositedToday = Add(gAccount.timeDepositedToday, a);
-      gAccount.timeBanked = Add(gAccount.timeBanked, a);
+      gAccount.timeDepositedToday = AddClamped(gAccount.timeDepositedToday, a);
+      gAccount.timeBanked = AddClamped(gAccount.timeBanked, a);
       PostPassbook(kItemDEP, 0, 0, 0, a);
       WriteLog("Depositing " + typed + " minutes");
     }
@@ -111,11 +109,11 @@ void WithdrawTime() {
                 offer.maximum, typed, a)) {
     TakeMinutesFromCall(-a);
     if (offer.loan) {
-      gAccount.timeLoan = Add(gAccount.timeLoan, a);
+      gAccount.timeLoan = AddClamped(gAccount.timeLoan, a);
       WriteLog("Taking loan of " + typed + " minutes");
     } else {
-      gAccount.timeWithdrawnToday = Add(gAccount.timeWithdrawnToday, a);
-      gAccount.timeBanked = Add(gAccount.timeBanked, -std::int64_t{a});
+      gAccount.timeWithdrawnToday = AddClamped(gAccount.timeWithdrawnToday, a);
+      gAccount.timeBanked = AddClamped(gAccount.timeBanked, -std::int64_t{a});
       WriteLog("Withdrawing " + typed + " minutes");
     }
     PostPassbook(kItemWD, 0, 0, a, 0);
@@ -131,14 +129,14 @@ void DepositKb() {
   std::int32_t a = 0;
   if (AskAmount(payment ? "KB Loan Payment" : "Deposit KB",
                 "`NHow many kilobytes would you like to deposit? `B[`PMax=`H", maximum, typed, a)) {
-    gCaller.kbLeft = Add(gCaller.kbLeft, -std::int64_t{a});
+    gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{a});
     if (payment) {
       PostPassbook(kItemLNP, 0, a, 0, 0);
       PayLoan(gAccount.kbLoan, gAccount.kbBanked, gAccount.kbDepositedToday, a);
       WriteLog("Depositing/paying back loan with " + typed + " KB");
     } else {
-      gAccount.kbDepositedToday = Add(gAccount.kbDepositedToday, a);
-      gAccount.kbBanked = Add(gAccount.kbBanked, a);
+      gAccount.kbDepositedToday = AddClamped(gAccount.kbDepositedToday, a);
+      gAccount.kbBanked = AddClamped(gAccount.kbBanked, a);
       PostPassbook(kItemDEP, 0, a, 0, 0);
       WriteLog("Depositing " + typed + " KB");
     }
@@ -156,14 +154,14 @@ void WithdrawKb() {
                 offer.loan ? "`NHow many kilobytes would you like to loan? `B[`PMax=`H"
                            : "`NHow many kilobytes would you like to withdraw? `B[`PMax=`H",
                 offer.maximum, typed, a)) {
-    gCaller.kbLeft = Add(gCaller.kbLeft, a);
+    gCaller.kbLeft = AddClamped(gCaller.kbLeft, a);
     if (offer.loan) {
       PostPassbook(kItemWD, a, 0, 0, 0);
-      gAccount.kbLoan = Add(gAccount.kbLoan, a);
+      gAccount.kbLoan = AddClamped(gAccount.kbLoan, a);
       WriteLog("Taking loan of " + typed + " KB");
     } else {
-      gAccount.kbWithdrawnToday = Add(gAccount.kbWithdrawnToday, a);
-      gAccount.kbBanked = Add(gAccount.kbBanked, -std::int64_t{a});
+      gAccount.kbWithdrawnToday = AddClamped(gAccount.kbWithdrawnToday, a);
+      gAccount.kbBanked = AddClamped(gAccount.kbBanked, -std::int64_t{a});
       PostPassbook(kItemWD, a, 0, 0, 0);
       WriteLog("Withdrawing " + typed + " KB");
     }
@@ -184,22 +182,22 @@ void QuickDepositQuit() {
   ShowWorkText("`NQuickly deposit `B[`H" + FormatThousands(mq) + " `PMin`B]`N" + " & `B[`H" + FormatThousands(kq) +
                " `PKB`B]`N and return to `B[`P" + gSession.bbsName + "`B] (`Py`B/`PN`B)`N?");
   if (UpperCase(std::string(1, DoorReadKey())) == "Y") {
-    if (gAccount.timeLoan == 0) gAccount.timeDepositedToday = Add(gAccount.timeDepositedToday, mq);
-    if (gAccount.kbLoan == 0) gAccount.kbDepositedToday = Add(gAccount.kbDepositedToday, kq);
+    if (gAccount.timeLoan == 0) gAccount.timeDepositedToday = AddClamped(gAccount.timeDepositedToday, mq);
+    if (gAccount.kbLoan == 0) gAccount.kbDepositedToday = AddClamped(gAccount.kbDepositedToday, kq);
     if (gAccount.timeLoan == 0) {
-      gAccount.timeBanked = Add(gAccount.timeBanked, mq);
+      gAccount.timeBanked = AddClamped(gAccount.timeBanked, mq);
     } else {
       PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, mq);
     }
     TakeMinutesFromCall(mq);
     if (gAccount.kbLoan == 0) {
-      gAccount.kbBanked = Add(gAccount.kbBanked, kq);
+      gAccount.kbBanked = AddClamped(gAccount.kbBanked, kq);
     } else {
       PayLoan(gAccount.kbLoan, gAccount.kbBanked, gAccount.kbDepositedToday, kq);
     }
     PostPassbook(kItemDEP, 0, kq, 0, mq);
     WriteLog("Quick Deposit: " + FormatThousands(mq) + " minutes & " + FormatThousands(kq) + " KB");
-    gCaller.kbLeft = Add(gCaller.kbLeft, -std::int64_t{kq});
+    gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{kq});
     gCall.quit = true;
   }
   BackToMenu();
