@@ -5,6 +5,7 @@
 
 #include "common/cp437.h"
 #include "common/screen_save.h"
+#include "common/version.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/screen_kit.h"
 
@@ -39,7 +40,7 @@ void DrawMainScreen() {
   PutRepeat(1, 2, 79, cp437::kHLine, kAttrFrame);
   for (int row = 3; row <= 23; ++row) PutRepeat(1, row, 79, cp437::kLightShade, kAttrNormal);
   PutRepeat(1, 24, 79, cp437::kHLine, kAttrFrame);
-  WriteKeyHelp(" ^Up^/^Down^ Move" + std::string(49, ' ') + "Vaulteron v2.00a ");
+  WriteKeyHelp(" ^Up^/^Down^ Move" + std::string(49, ' ') + ProductTitle() + " ");
   DrawBox(29, 10, 22, 6);
 }
 

@@ -7,6 +7,7 @@
 #include "common/cp437.h"
 #include "common/date_text.h"
 #include "common/text.h"
+#include "common/version.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
@@ -73,7 +74,7 @@ void DrawMainScreen() {
   DoorClearScreen();
   SetColours(gSession.colourN, ColourCycle(gSession.colourB));
   DoorClrEol();
-  DoorWriteLn(std::string(" Vaulteron v2.00a ") + cp437::kBullet + " " + kTitleNotice + std::string(18, ' '));
+  DoorWriteLn(" " + ProductTitle() + " " + cp437::kBullet + " " + kTitleNotice + std::string(18, ' '));
 
   std::string page = Fg(gSession.colourB) + Bg(0);
   page += BoxRow(cp437::kTopLeft, {78}, kHLine, cp437::kTopRight);

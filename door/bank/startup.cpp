@@ -14,6 +14,7 @@
 #include "common/records/passbook_entry.h"
 #include "common/screen_save.h"
 #include "common/text.h"
+#include "common/version.h"
 #include "door/bank/account_load.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
@@ -53,7 +54,6 @@ std::string BbsPathFromSwitch(const std::string& parameter) {
   return path;
 }
 
-const std::string kVersion = "2.00a";
 // The notice under the title at entry.
 const std::string kEntryNotice = "Your allowance, banked between calls";
 
@@ -64,7 +64,7 @@ void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) +
 
 [[noreturn]] void RefuseBankInUse(int node) {
   DoorClearScreen();
-  DoorWriteLn("\x1b[0;31m" + Rule(3) + "\x1b[1;31m[\x1b[1;37mVaulteron v" + kVersion + "\x1b[1;31m]\x1b[0;31m" +
+  DoorWriteLn("\x1b[0;31m" + Rule(3) + "\x1b[1;31m[\x1b[1;37m" + ProductTitle() + "\x1b[1;31m]\x1b[0;31m" +
               Rule(57));
   DoorWriteLn("\x1b[1;37m Sorry, Vaulteron is already being used by " + gSession.inUseHolderName + " on node " +
               std::to_string(node) + ",");
@@ -77,7 +77,7 @@ void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) +
 [[noreturn]] void RefuseNoAnsi() {
   LocalClearScreen();
   const std::string bullet(1, cp437::kBullet);
-  DoorWriteLn("\f\r" + Rule(3) + "[Vaulteron v" + kVersion + "]" + Rule(57));
+  DoorWriteLn("\f\r" + Rule(3) + "[" + ProductTitle() + "]" + Rule(57));
   DoorWriteLn(" " + bullet + " Sorry, Vaulteron requires ANSI capabilities to run");
   DoorWriteLn(" " + bullet + " If you have ANSI enabled and are getting this message, please ask the SysOp to");
   DoorWriteLn("   enable ANSI Correction in Vaulteron Setup");
@@ -116,7 +116,7 @@ void GreetCaller() {
   const std::string bullet(1, cp437::kBullet);
   const platform::LocalTime now = platform::Now();
   CallerLine("");
-  CallerLine("`B" + Rule(3) + "`P[`NVaulteron v" + kVersion + "`P]`B" + Rule(57));
+  CallerLine("`B" + Rule(3) + "`P[`N" + ProductTitle() + "`P]`B" + Rule(57));
   CallerLine("`P " + bullet + " `N" + kEntryNotice);
   CallerLine("`P " + bullet + " `NCompiled on 06/24/95 at 03:06pm");
   CallerLine("`P " + bullet + " `NInitializing on " + ShortDateText(now) + " at " + TimeText(now));
@@ -125,7 +125,7 @@ void GreetCaller() {
 [[noreturn]] void LeaveBank() {
   const std::string bullet(1, cp437::kBullet);
   DoorClearScreen();
-  DoorWriteLn(ExpandColourCodes("`B" + Rule(3) + "`P[`NVaulteron v" + kVersion + "`P]`B" + Rule(57)));
+  DoorWriteLn(ExpandColourCodes("`B" + Rule(3) + "`P[`N" + ProductTitle() + "`P]`B" + Rule(57)));
   DoorWriteLn(ExpandColourCodes("`P " + bullet + " `NSaving bank information..."));
   DoorWriteLn(ExpandColourCodes("`P " + bullet + " `NReturning to `B[`P" + gSession.bbsName + "`B]`N..."));
   DoorWriteLn(ExpandColourCodes("`B" + Rule(78)));
@@ -171,7 +171,7 @@ void PrintUsage() {
 void RunStartupCommon() {
   LocalClearScreen();
   LocalTextColour(15);
-  LocalWriteLn(" Vaulteron v2.00a");
+  LocalWriteLn(" " + ProductTitle());
   LocalRule();
 
   gCall.maintenanceMode = FindSwitch("M") > 0;
@@ -221,7 +221,7 @@ void RunCall() {
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
 
-  gSession.statusText = "Vaulteron " + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+  gSession.statusText = std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
 
   CallSetUp();
@@ -229,7 +229,7 @@ void RunCall() {
   // colour and cursor primitives send their sequences too.
   if (gConfig.ansiCorrection != 0) gSession.ansi = true;
   if (!gSession.ansi) RefuseNoAnsi();
-  WriteLog("Vaulteron v" + kVersion + " Initialized");
+  WriteLog(ProductTitle() + " Initialized");
   GreetCaller();
 
   LocalProgressLine("Initializing & Checking Userfile...");

@@ -3,6 +3,7 @@
 #include "common/cp437.h"
 #include "common/cp437_unicode.h"
 #include "common/text.h"
+#include "common/version.h"
 #include "door/bank/pause.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/local_screen.h"
@@ -17,7 +18,7 @@ constexpr int kLastLogRow = 23;
 class PlainProgressOutput final : public ProgressOutput {
  public:
   explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
-  void Begin() override { Emit("Vaulteron v2.00a Maintenance"); }
+  void Begin() override { Emit(ProductTitle() + " Maintenance"); }
   void Line(std::string_view text) override { Emit(Cp437ToUtf8(StripColourCodes(text))); }
   void Progress(std::uint64_t, std::uint64_t) override {}
   void End() override { std::fflush(out_); }
@@ -46,7 +47,7 @@ class LocalScreenProgressOutput final : public ProgressOutput {
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalTextColour(7);
     LocalClearScreen();
-    WriteAt(1, 1, 15, " Vaulteron v2.00a Maintenance");
+    WriteAt(1, 1, 15, " " + ProductTitle() + " Maintenance");
     const std::string rule = RepeatChar(79, cp437::kHLine);
     WriteAt(1, 2, 1, rule);
     WriteAt(1, 24, 1, rule);
