@@ -47,11 +47,11 @@
 
 namespace {
 
-// The text after the two characters of the switch, with the directory end added.
+// The text after the two characters of the switch, with the directory end
+// added (a bare -P names the root).
 std::string BbsPathFromSwitch(const std::string& parameter) {
-  std::string path = platform::NormaliseSeparators(parameter.size() > 2 ? parameter.substr(2) : "");
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
+  const std::string path = parameter.size() > 2 ? parameter.substr(2) : "";
+  return path.empty() ? "/" : platform::WithTrailingSlash(path);
 }
 
 // The notice under the title at entry.
