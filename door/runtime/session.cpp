@@ -119,8 +119,7 @@ void ReadCommandLine() {
 void ReadDropFile(const std::string& dropFileDirectory) {
   const std::string name =
       gSession.useDorinfo1 ? "DORINFO1.DEF" : "DORINFO" + std::to_string(gSession.nodeNumber) + ".DEF";
-  const std::string dir = platform::NormaliseSeparators(dropFileDirectory);
-  const auto path = platform::FindFileIgnoringCase(dir, name);
+  const auto path = platform::FindFileIgnoringCase(dropFileDirectory, name);
   const auto bytes = path ? platform::ReadWholeFile(*path) : std::nullopt;
   if (!bytes) StartupFailure(dropFileDirectory + name + " not found!");
   std::vector<std::string> lines = DropFileLines(*bytes);
