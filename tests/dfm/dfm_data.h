@@ -9,6 +9,7 @@
 #include "common/record_layout.h"
 #include "common/records/bank_account.h"
 #include "common/records/cheque.h"
+#include "common/records/investment.h"
 #include "common/records/message_header.h"
 #include "common/seal.h"
 #include "harness/temp_dir.h"
@@ -47,6 +48,17 @@ inline std::vector<BankAccount> NumberedAccounts(int count) {
     accounts.push_back(a);
   }
   return Sealed(accounts);
+}
+
+// ALICE's 100 minutes at 10 % a day for three days, none of them gone yet; not sealed.
+inline Investment AlicesTimeInvestment() {
+  Investment inv;
+  inv.ownerName = "ALICE";
+  inv.minutesAmount = 100;
+  inv.minutesTermDays = 3;
+  inv.daysLeft = 3;
+  inv.dailyRate = 0.10;
+  return inv;
 }
 
 // 1,500 KB from BOB to CAROL, dated Sunday, January 1st, 1995; not sealed.

@@ -21,12 +21,8 @@ std::string ListHelpRow(const std::string& action, const std::string& editor) {
 }
 
 Investment TimeInvestment() {
-  Investment inv;
-  inv.ownerName = "ALICE";
-  inv.minutesAmount = 100;
-  inv.minutesTermDays = 3;
+  Investment inv = AlicesTimeInvestment();
   inv.daysLeft = 2;
-  inv.dailyRate = 0.10;
   return inv;
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kAccount = 1313;
 
+using dfm::testing::AlicesTimeInvestment;
 using dfm::testing::BobsChequeToCarol;
 using dfm::testing::Header;
 using dfm::testing::I32At;
@@ -311,13 +312,7 @@ TEST_F(ManagerTest, ABrokenSealBlocksTheUserEditor) {
 }
 
 TEST_F(ManagerTest, InvestmentProjectionOfOneHundredAtTenPercentForThreeDays) {
-  Investment inv;
-  inv.ownerName = "ALICE";
-  inv.minutesAmount = 100;
-  inv.minutesTermDays = 3;
-  inv.daysLeft = 3;
-  inv.dailyRate = 0.10;
-  WriteRecords(File("INVEST.DAT"), Sealed(std::vector<Investment>{inv}));
+  WriteRecords(File("INVEST.DAT"), Sealed(std::vector<Investment>{AlicesTimeInvestment()}));
   const Bytes before = Read("INVEST.DAT");
   PtyProgram& p = Start();
   OpenEditor(2, "Investment Editor");
