@@ -1,5 +1,7 @@
-// Existing accounts at entry: a broken seal reset, the last of two records
-// used, a lockout, and the entry notices (a bank message, then a loan payment).
+// Accounts at entry: a broken seal reset, the last record of the caller's name
+// used, a lockout, the entry notices (a bank message, then a loan payment), a
+// new user's answer to the robbing question; and the quick deposit of an
+// account with fewer than five minutes left.
 #include <gtest/gtest.h>
 
 #include <string>
