@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,20 @@ bool AtMenu(harness::PtyProgram& door) {
       "the main menu", harness::Millis{60000});
 }
 
+// The door started with `bankFile` as BANKINFO.DAT and pauses off; the time
+// it takes to reach the main menu is added to `times`.  Null when it never gets there.
+std::unique_ptr<harness::PtyProgram> StartToMenu(harness::DoorFixture& fx, const harness::Bytes& bankFile,
+                                                 std::vector<double>& times) {
+  fx.config.pauseSeconds = 0;
+  fx.WriteFiles();
+  harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), bankFile);
+  const auto t0 = Clock::now();
+  auto door = fx.StartDoor();
+  if (!AtMenu(*door)) return nullptr;
+  times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  return door;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,14 +112,8 @@ int main(int argc, char** argv) {
 
   for (int run = 0; run < runs; ++run) {
     harness::DoorFixture fx(1);
-    fx.config.pauseSeconds = 0;
-    fx.WriteFiles();
-    harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), bank);
-
-    const auto t0 = Clock::now();
-    auto door = fx.StartDoor();
-    if (!AtMenu(*door)) return 1;
-    startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    auto door = StartToMenu(fx, bank, startMs);
+    if (!door) return 1;
 
     if (run == 0) {
       // One drawing of the page: R, then the menu writes its "[Q] Quit" again.
@@ -130,13 +139,8 @@ int main(int argc, char** argv) {
 
     // The same start with the caller's account alone in the file.
     harness::DoorFixture small(1);
-    small.config.pauseSeconds = 0;
-    small.WriteFiles();
-    harness::WriteFileBytes(small.DataFile("BANKINFO.DAT"), alone);
-    const auto s0 = Clock::now();
-    auto single = small.StartDoor();
-    if (!AtMenu(*single)) return 1;
-    aloneMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s0).count());
+    auto single = StartToMenu(small, alone, aloneMs);
+    if (!single) return 1;
     single->CallerType("qy");
     single->WaitForExit();
   }
