@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ const Family kFamilies[] = {
     {2, "USERS.BBS", 0, 158, 0, 144, 146, 2, 2},
     {3, "USERINFO.DAT", 10, 500, 4, 361, 359, 4, 2},
 };
+void PrintTo(const Family& f, std::ostream* os) { *os << "family " << f.bbsType << " (" << f.file << ")"; }
 
 struct User {
   std::string name;
