@@ -5,11 +5,6 @@
 
 namespace {
 
-std::string Cut(std::string s) {
-  if (s.size() > kMaxText) s.resize(kMaxText);
-  return s;
-}
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -94,13 +89,13 @@ std::string UpperCase(std::string_view text) {
 std::string PadRight(std::string_view text, std::size_t width) {
   std::string out(text);
   if (out.size() < width) out.append(width - out.size(), ' ');
-  return Cut(std::move(out));
+  return CutText(out, kMaxText);
 }
 
 std::string PadLeft(std::string_view text, std::size_t width) {
   std::string out(text);
   if (out.size() < width) out.insert(0, width - out.size(), ' ');
-  return Cut(std::move(out));
+  return CutText(out, kMaxText);
 }
 
 std::string TrimLeft(std::string_view text) {
@@ -136,7 +131,7 @@ std::string ProperCase(std::string_view text) {
       wordStart = true;
     }
   }
-  return Cut(std::move(out));
+  return CutText(out, kMaxText);
 }
 
 std::string CutText(std::string_view text, std::size_t length) {
