@@ -11,7 +11,7 @@ BankConfig gConfig;
 
 namespace {
 
-int currentSpeedClass = 1;
+int currentSpeedClass = 1;  // always 1..6: SetSpeedClass keeps it in range
 
 int ValidClass(int speedClass) { return speedClass < 1 ? 1 : (speedClass > 6 ? 6 : speedClass); }
 
@@ -68,5 +68,5 @@ int SpeedClass() { return currentSpeedClass; }
 void SetSpeedClass(int speedClass) { currentSpeedClass = ValidClass(speedClass); }
 
 std::int32_t PerClassValue(const PerClass& values) {
-  return values[static_cast<std::size_t>(ValidClass(currentSpeedClass) - 1)];
+  return values[static_cast<std::size_t>(currentSpeedClass - 1)];
 }
