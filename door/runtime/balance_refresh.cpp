@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/real_convert.h"
 #include "common/text.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/balance_column.h"
@@ -37,9 +36,9 @@ void RedrawColumnValue(int row, std::int32_t value) {
 }  // namespace
 
 void RefreshTimeLeft() {
-  if (RealToLong(SecondsLeft() / 60.0) == gCaller.minutesLeft) return;
+  const std::int32_t shown = gCaller.minutesLeft;
   UpdateMinutesLeft();
-  if (gSession.showTimeAndKb) RedrawColumnValue(8, gCaller.minutesLeft);
+  if (gCaller.minutesLeft != shown && gSession.showTimeAndKb) RedrawColumnValue(8, gCaller.minutesLeft);
 }
 
 void RefreshKbLeft() {
