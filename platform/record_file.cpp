@@ -194,6 +194,27 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
   return bytes;
 }
 
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  constexpr char kCtrlZ = 26;
+  std::vector<std::string> lines;
+  std::string current;
+  const auto endLine = [&] {
+    if (!current.empty() && current.back() == '\r') current.pop_back();
+    lines.push_back(std::move(current));
+    current.clear();
+  };
+  for (const std::uint8_t b : *bytes) {
+    const char c = static_cast<char>(b);
+    if (c == kCtrlZ) break;
+    if (c == '\n') endLine();
+    else current += c;
+  }
+  if (!current.empty()) endLine();
+  return lines;
+}
+
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   const std::string workPath = path + ".$$$";
   mode_t mode = kNewFileMode;

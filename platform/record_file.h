@@ -60,6 +60,9 @@ class RecordFile {
 
 // Whole-file reads and writes of a byte file.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+// The lines of a text file as a Linux BBS writes it: LF or CR LF ends, and
+// nothing from a Ctrl-Z (the DOS end of text) on.  nullopt when unreadable.
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 // Writes `bytes` to path via a work file in the same directory that is
 // flushed and then renamed over it: a crash leaves the old or the new file.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -20,21 +20,6 @@ bool DatedToday(const std::string& path) {
   return stamp->year == today.year && stamp->month == today.month && stamp->day == today.day;
 }
 
-// Lines of a text file, LF or CR LF ended; missing lines read empty.
-std::vector<std::string> Lines(const std::vector<std::uint8_t>& bytes, std::size_t count) {
-  std::vector<std::string> lines(1);
-  for (std::uint8_t b : bytes) {
-    if (b == '\n') {
-      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
-      lines.emplace_back();
-    } else {
-      lines.back() += static_cast<char>(b);
-    }
-  }
-  lines.resize(count);
-  return lines;
-}
-
 }  // namespace
 
 int CheckInUseFile(const std::string& fileName) {
@@ -42,10 +27,10 @@ int CheckInUseFile(const std::string& fileName) {
   gSession.inUseFilePath = platform::ResolveFile(platform::ProgramDirectory(), fileName);
   const std::string& path = gSession.inUseFilePath;
   if (platform::FileExists(path) && DatedToday(path)) {
-    if (const auto bytes = platform::ReadWholeFile(path)) {
-      const std::vector<std::string> lines = Lines(*bytes, 7);
-      gSession.inUseHolderName = lines[6];
-      const std::int16_t node = StrToInt(lines[5]);
+    if (auto lines = platform::ReadTextLines(path)) {
+      lines->resize(7);  // a short file yields empty lines
+      gSession.inUseHolderName = (*lines)[6];
+      const std::int16_t node = StrToInt((*lines)[5]);
       return node >= 1 && node <= 254 ? node : 255;
     }
   }

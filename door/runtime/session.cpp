@@ -57,26 +57,6 @@ void LibraryExitProcedure() {
   platform::EndProgram(0);
 }
 
-// The drop file's lines; LF or CR LF ends, anything from a Ctrl-Z on ignored.
-std::vector<std::string> DropFileLines(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::string> lines;
-  std::string current;
-  for (std::uint8_t b : bytes) {
-    const char c = static_cast<char>(b);
-    if (c == cp437::kCtrlZ) break;
-    if (c == '\n') {
-      if (!current.empty() && current.back() == '\r') current.pop_back();
-      lines.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty() && current.back() == '\r') current.pop_back();
-  if (!current.empty()) lines.push_back(current);
-  return lines;
-}
-
 // The whole number that starts a line, as a text file's number read takes it:
 // leading blanks skipped, the number ends at a blank.  A line that does not
 // start with one is an input error on the drop file.
@@ -120,9 +100,9 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   const std::string name =
       gSession.useDorinfo1 ? "DORINFO1.DEF" : "DORINFO" + std::to_string(gSession.nodeNumber) + ".DEF";
   const auto path = platform::FindFileIgnoringCase(dropFileDirectory, name);
-  const auto bytes = path ? platform::ReadWholeFile(*path) : std::nullopt;
-  if (!bytes) StartupFailure(dropFileDirectory + name + " not found!");
-  std::vector<std::string> lines = DropFileLines(*bytes);
+  auto read = path ? platform::ReadTextLines(*path) : std::nullopt;
+  if (!read) StartupFailure(dropFileDirectory + name + " not found!");
+  std::vector<std::string> lines = std::move(*read);
   lines.resize(12);
   gSession.bbsName = ProperCase(lines[0]);
   gSession.sysopFirstName = ProperCase(lines[1]);

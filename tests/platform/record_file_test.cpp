@@ -131,6 +131,17 @@ TEST(WholeFile, ReadOfMissingFileIsEmptyOptional) {
   EXPECT_EQ(platform::ReadWholeFile(dir.File("F")), (std::vector<std::uint8_t>{7, 8, 9}));
 }
 
+TEST(WholeFile, TextLinesEndAtLfOrCrLfAndStopAtCtrlZ) {
+  TempDir dir;
+  EXPECT_FALSE(platform::ReadTextLines(dir.File("NONE")).has_value());
+  const std::string text = "one\r\ntwo\n\nlast\x1a" "after\n";
+  WriteBytes(dir.File("T"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(platform::ReadTextLines(dir.File("T")), (std::vector<std::string>{"one", "two", "", "last"}));
+  const std::string unended = "a\nb\r";
+  WriteBytes(dir.File("U"), std::vector<std::uint8_t>(unended.begin(), unended.end()));
+  EXPECT_EQ(platform::ReadTextLines(dir.File("U")), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(WholeFile, AtomicWriteReplacesContentKeepsModeAndLeavesNoWorkFile) {
   TempDir dir;
   const std::string path = dir.File("VLTRN.DAT");
