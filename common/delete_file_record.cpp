@@ -27,7 +27,8 @@ void CopyRange(platform::RecordFile& source, platform::RecordFile& work, std::ui
 
 }  // namespace
 
-void DeleteFileRecord(const std::string& fileName, std::int32_t recordNumber, std::int32_t recordSize) {
+void DeleteFileRecord(const std::string& fileName, std::int32_t recordNumber, std::int32_t recordSize,
+                      const std::string& workFileName) {
   const std::string path = platform::ResolvePath(fileName);
   platform::RecordFile source;
   if (!source.Open(path, 1)) return;  // byte access: "records" of one byte
@@ -40,7 +41,7 @@ void DeleteFileRecord(const std::string& fileName, std::int32_t recordNumber, st
 
   // The work file lives beside the data file so that the rename replaces it in
   // one step; the data file is never deleted first.
-  const std::string workPath = platform::DirectoryOf(path) + "$VXTMP$.$$$";
+  const std::string workPath = platform::DirectoryOf(path) + workFileName;
   platform::RecordFile work;
   work.Create(workPath, 1);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlockSize));

@@ -1,28 +1,16 @@
 #include "datafile-manager/delete_record.h"
 
-#include <vector>
+#include <limits>
 
-#include "platform/paths.h"
-#include "platform/record_file.h"
+#include "common/delete_file_record.h"
 
 namespace dfm {
 
 void DeleteRecordAt(const std::string& path, std::size_t recordSize, std::uint64_t recordNumber) {
-  platform::RecordFile source;
-  if (!source.Open(path, recordSize)) return;
-  const std::string workPath = platform::JoinPath(platform::DirectoryOf(path), kWorkFileName);
-  platform::RecordFile work;
-  work.Create(workPath, recordSize);
-  std::vector<std::uint8_t> record(recordSize);
-  const std::uint64_t count = source.RecordCount();
-  for (std::uint64_t index = 0; index < count; ++index) {
-    if (index + 1 == recordNumber) continue;
-    if (!source.Read(index, record)) break;
-    work.Append(record);
-  }
-  work.Close();
-  source.Close();
-  platform::ReplaceFile(workPath, path);  // flushes the work file first
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  if (recordNumber > kMax || recordSize > kMax) return;  // no record of the bank's files is that far out
+  DeleteFileRecord(path, static_cast<std::int32_t>(recordNumber), static_cast<std::int32_t>(recordSize),
+                   kWorkFileName);
 }
 
 }  // namespace dfm
