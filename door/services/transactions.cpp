@@ -81,10 +81,9 @@ void DepositTime() {
                 "`NHow much time would you like to deposit? `B[`PMax=`H", maximum, typed, a)) {
     TakeMinutesFromCall(a);
     if (payment) {
-      gAccount.timeLoan = AddClamped(gAccount.timeLoan, -std::int64_t{a});
       // Journalled before the overpayment reaches the balance.
       PostPassbook(kItemLNP, 0, 0, 0, a);
-      PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, 0);
+      PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, a);
       WriteLog("Depositing/paying back loan with " + typed + " minutes");
     } else {
       gAccount.timeDepositedToday = AddClamped(gAccount.timeDepositedToday, a);
@@ -182,19 +181,10 @@ void QuickDepositQuit() {
   ShowWorkText("`NQuickly deposit `B[`H" + FormatThousands(mq) + " `PMin`B]`N" + " & `B[`H" + FormatThousands(kq) +
                " `PKB`B]`N and return to `B[`P" + gSession.bbsName + "`B] (`Py`B/`PN`B)`N?");
   if (UpperCase(std::string(1, DoorReadKey())) == "Y") {
-    if (gAccount.timeLoan == 0) gAccount.timeDepositedToday = AddClamped(gAccount.timeDepositedToday, mq);
-    if (gAccount.kbLoan == 0) gAccount.kbDepositedToday = AddClamped(gAccount.kbDepositedToday, kq);
-    if (gAccount.timeLoan == 0) {
-      gAccount.timeBanked = AddClamped(gAccount.timeBanked, mq);
-    } else {
-      PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, mq);
-    }
+    // Without a loan the whole amount is the excess: banked and counted as deposited today.
+    PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, mq);
     TakeMinutesFromCall(mq);
-    if (gAccount.kbLoan == 0) {
-      gAccount.kbBanked = AddClamped(gAccount.kbBanked, kq);
-    } else {
-      PayLoan(gAccount.kbLoan, gAccount.kbBanked, gAccount.kbDepositedToday, kq);
-    }
+    PayLoan(gAccount.kbLoan, gAccount.kbBanked, gAccount.kbDepositedToday, kq);
     PostPassbook(kItemDEP, 0, kq, 0, mq);
     WriteLog("Quick Deposit: " + FormatThousands(mq) + " minutes & " + FormatThousands(kq) + " KB");
     gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{kq});

@@ -94,6 +94,7 @@ TEST(PayIntoLoan, Table) {
       {"exactly the loan", 50, 10, 0, 50, {0, 10, 0}},
       {"excess goes to the balance and counts today", 50, 10, 5, 80, {0, 40, 35}},
       {"a payment of 0", 50, 10, 0, 0, {50, 10, 0}},
+      {"no loan: a plain deposit", 0, 10, 5, 20, {0, 30, 25}},
       {"negative loan: all of it is excess", -10, 0, 0, 5, {0, 15, 15}},
       {"balance clamped at the top", 1, kMax, 0, 10, {0, kMax, 9}},
   };
