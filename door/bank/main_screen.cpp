@@ -41,10 +41,10 @@ std::string BalanceRow(const char* label, std::int32_t value) {
          " " + kVLine + kVLine + CursorRight(41) + kVLine;
 }
 
-std::string MenuCell(char key, const std::string& label, std::size_t width) {
-  return std::string(1, kVLine) + " " + BracketText(std::string(1, key)) + Fg(gSession.colourP) + label +
-         CursorRight(static_cast<std::int64_t>(width) - static_cast<std::int64_t>(label.size())) +
-         Fg(gSession.colourB);
+// Every label is narrower than its cell.
+std::string MenuCell(char key, const std::string& label, int width) {
+  return std::string(1, kVLine) + " " + BracketText(std::string(1, key)) + Fg(gSession.colourP) +
+         PadWithCursorRight(label, width) + Fg(gSession.colourB);
 }
 
 // A box row: left corner, runs of lines separated by `mid`, right corner.
