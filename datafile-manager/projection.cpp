@@ -1,20 +1,14 @@
 #include "datafile-manager/projection.h"
 
-#include "common/real_convert.h"
+#include "common/compound_return.h"
 
 namespace dfm {
 
 std::int32_t ProjectedReturn(std::int32_t principal, std::int32_t termDays, double percent) {
-  const double rate = percent / 100.0;
-  double value = principal;
-  for (std::int32_t day = 0; day < termDays; ++day) {
-    value = value * rate + value;
-    if (value > kProjectionCap) {
-      value = kProjectionCap;
-      break;
-    }
-  }
-  return RealToLong(value);
+  const std::int32_t value = CompoundReturn(principal, termDays, percent / 100.0);
+  // The door's daily compounding; the form's figure stops at the cap once the
+  // value has grown past it.
+  return termDays > 0 && value > kProjectionCap ? kProjectionCap : value;
 }
 
 std::int32_t ProjectedReturn(const Investment& inv, double percent) {

@@ -6,7 +6,7 @@
 
 namespace dfm {
 
-inline constexpr double kProjectionCap = 999999999.0;
+inline constexpr std::int32_t kProjectionCap = 999999999;
 
 // Compounds `principal` daily at `percent` over `termDays`, stopping at
 // 999,999,999; truncated to a whole number.  A term of 0 or less gives the
