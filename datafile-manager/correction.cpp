@@ -56,25 +56,31 @@ std::vector<Correction> BalanceCorrections(const BankAccount& before, const Bank
   return out;
 }
 
-void PostCorrection(const std::string& name, const Correction& amounts) {
+void PostCorrections(const std::string& name, std::span<const Correction> corrections) {
+  if (corrections.empty()) return;
+  // One look-up for all: the file does not change between the entries.
   const std::optional<BankAccount> account = FindAccountByName(name);
   if (!account) return;
-  PassbookEntry entry;
-  entry.userName = CutText(name, 30);
-  entry.postedAt = DosDateTime::From(platform::Now());
-  entry.entryType = kItemCOR;
-  entry.kbWithdrawn = amounts.kbWithdrawn;
-  entry.kbDeposited = amounts.kbDeposited;
-  entry.timeWithdrawn = amounts.timeWithdrawn;
-  entry.timeDeposited = amounts.timeDeposited;
-  entry.kbBalance = account->kbBanked;
-  entry.timeBalance = account->timeBanked;
   platform::RecordFile passbook;
   // A passbook that cannot be written is skipped like a missing one: the edit
   // itself must still be saved.
   if (!passbook.OpenForWriting(DataFilePath(kPassbookFile), PassbookEntry::kSize)) return;
-  passbook.Append(EncodeRecord(entry));
+  PassbookEntry entry;
+  entry.userName = CutText(name, 30);
+  entry.postedAt = DosDateTime::From(platform::Now());
+  entry.entryType = kItemCOR;
+  entry.kbBalance = account->kbBanked;
+  entry.timeBalance = account->timeBanked;
+  for (const Correction& amounts : corrections) {
+    entry.kbWithdrawn = amounts.kbWithdrawn;
+    entry.kbDeposited = amounts.kbDeposited;
+    entry.timeWithdrawn = amounts.timeWithdrawn;
+    entry.timeDeposited = amounts.timeDeposited;
+    passbook.Append(EncodeRecord(entry));
+  }
   passbook.Close();
 }
+
+void PostCorrection(const std::string& name, const Correction& amounts) { PostCorrections(name, {&amounts, 1}); }
 
 }  // namespace dfm

@@ -1,6 +1,7 @@
 #pragma once
 // Journalling the SysOp's changes of balances and loans as COR passbook entries.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,7 @@ std::vector<Correction> BalanceCorrections(const BankAccount& before, const Bank
 // in BANKINFO.DAT.  Nothing is written when there is no such account or when
 // PASSBOOK.DAT cannot be opened (it is not created here).
 void PostCorrection(const std::string& name, const Correction& amounts);
+// The entries of one visit, in order, with one look-up of the account.
+void PostCorrections(const std::string& name, std::span<const Correction> corrections);
 
 }  // namespace dfm

@@ -105,7 +105,7 @@ void UserForm(BankAccount& a) {
   };
   RunFormFields(fields, [&a] { DrawUserValues(a); });
   // Journalled before the record is saved, so the entries carry the balances before the change.
-  for (const Correction& c : BalanceCorrections(before, a)) PostCorrection(a.userName, c);
+  PostCorrections(a.userName, BalanceCorrections(before, a));
 }
 
 // Every account must carry a valid seal before any can be edited.
