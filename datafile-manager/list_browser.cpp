@@ -204,8 +204,7 @@ void ListBrowser::Run() {
   nav_.Settle();
   LoadPage();
   DrawPage();
-  leave_ = false;
-  while (!leave_ && CursorOnPage()) {
+  while (CursorOnPage()) {
     DrawLine(nav_.Cursor(), kAttrSelected);
     Key key;
     const bool moving = nav_.Moving();
@@ -216,8 +215,7 @@ void ListBrowser::Run() {
       ShowTheCursor();
     }
     DrawLine(nav_.Cursor(), kAttrNormal);
-    if (!moving && !HandleKey(key)) leave_ = true;
-    if (leave_) break;
+    if (!moving && !HandleKey(key)) break;
     if (nav_.Moving()) nav_.Step(nav_.Searching() && CurrentMatches());
     Scroll(nav_.Settle());
   }

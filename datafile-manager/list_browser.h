@@ -75,7 +75,6 @@ class ListBrowser {
   platform::RecordFile file_;
   ListNavigation nav_{0};
   std::vector<std::vector<std::uint8_t>> page_;
-  bool leave_ = false;
 };
 
 }  // namespace dfm
