@@ -11,7 +11,6 @@ void ListNavigation::StartMove(int direction, std::uint64_t steps, bool search) 
   searching_ = search;
   direction_ = direction;
   stepsLeft_ = steps;
-  counted_ = steps > 0;
 }
 
 void ListNavigation::Step(bool currentMatches) {
@@ -24,7 +23,7 @@ void ListNavigation::Step(bool currentMatches) {
     return;
   }
   Move(direction_);
-  if (counted_ && --stepsLeft_ == 0) Stop();
+  if (stepsLeft_ > 0 && --stepsLeft_ == 0) Stop();
 }
 
 std::int64_t ListNavigation::Settle() {

@@ -50,7 +50,6 @@ class ListNavigation {
   bool searching_ = false;
   int direction_ = 0;
   std::uint64_t stepsLeft_ = 0;  // 0: until the first or last record
-  bool counted_ = false;
 };
 
 }  // namespace dfm
