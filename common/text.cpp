@@ -6,7 +6,6 @@
 namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int DigitValue(char c, bool hex) {
@@ -51,6 +50,8 @@ std::string Thousands(std::int32_t value) {
 
 }  // namespace
 
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string LongToStr(std::int32_t value) { return std::to_string(value); }
 
 std::int16_t StrToInt(std::string_view text) {
@@ -82,7 +83,7 @@ std::string FormatThousands2(std::int32_t value) { return Thousands(value); }
 
 std::string UpperCase(std::string_view text) {
   std::string out = CutText(text, kMaxText);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = UpperChar(c);
   return out;
 }
 
@@ -122,7 +123,7 @@ std::string ProperCase(std::string_view text) {
     if (bbs != std::string_view::npos && i >= bbs && i < bbs + 3) {
       out += c;  // kept as it is, and the word state with it
     } else if (wordStart) {
-      out += Upper(c);
+      out += UpperChar(c);
       wordStart = !IsLetter(c);
     } else if (IsLetter(c)) {
       out += Lower(c);

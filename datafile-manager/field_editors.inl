@@ -1,4 +1,5 @@
 // Template part of field_editors.h.
+#include "common/text.h"
 #include "datafile-manager/screen_kit.h"
 
 namespace dfm {
@@ -15,8 +16,7 @@ ChoiceResult EditChoice(int choice, Label label, OnKey onKey) {
     if (key.IsScan(kScanDown) || key.Is(kEnter)) return {choice, FieldExit::Down};
     if (key.Is(kEsc)) return {choice, FieldExit::Esc};
     if (key.IsExtended()) continue;
-    const std::uint8_t c = key.code >= 'a' && key.code <= 'z' ? static_cast<std::uint8_t>(key.code - 32) : key.code;
-    choice = onKey(choice, static_cast<char>(c));
+    choice = onKey(choice, UpperChar(static_cast<char>(key.code)));
   }
 }
 

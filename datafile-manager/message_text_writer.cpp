@@ -1,5 +1,7 @@
 #include "datafile-manager/message_text_writer.h"
 
+#include "common/text.h"
+
 namespace dfm {
 
 std::uint8_t ColourCodeAttribute(char code) {
@@ -45,8 +47,7 @@ void MessageTextWriter::WriteLine(std::string_view line) {
     if (tick == std::string_view::npos) break;
     WriteWords(line.substr(0, tick));
     if (tick + 1 < line.size()) {
-      char code = line[tick + 1];
-      if (code >= 'a' && code <= 'z') code = static_cast<char>(code - 32);
+      const char code = UpperChar(line[tick + 1]);
       if (code == '|') {
         NewRow();
       } else if (const std::uint8_t attr = ColourCodeAttribute(code)) {
