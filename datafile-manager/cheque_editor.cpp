@@ -12,7 +12,6 @@ namespace dfm {
 namespace {
 
 constexpr int kFrameColumn = 13 + 55 + 1;
-constexpr int kValues = 28, kCurrencyColumn = 54;
 constexpr int kTextBlank = 25;  // a text field's place blanked before it is edited
 
 std::string CurrencyName(int currency) { return currency == 0 ? "Kilobytes" : "Minutes  "; }
@@ -23,20 +22,20 @@ void ChequeForm(Cheque& c) {
                   "Date       :"},
                  53);
   auto draw = [&c] {
-    PutValue(kValues, 11, c.sender, 30, kFrameColumn);
-    PutValue(kValues, 12, c.recipient, 30, kFrameColumn);
-    PutValue(kValues, 13, FormatThousands(c.amount), 11, kFrameColumn);
-    PutValue(kCurrencyColumn, 13, CurrencyName(c.currency), 9, kFrameColumn);
-    PutValue(kValues, 14, c.memo, 40, kFrameColumn);
-    PutValue(kValues, 15, c.date, kTextBlank, kFrameColumn);  // over the whole blanked place
+    PutValue(kFormLeftValues, 11, c.sender, 30, kFrameColumn);
+    PutValue(kFormLeftValues, 12, c.recipient, 30, kFrameColumn);
+    PutValue(kFormLeftValues, 13, FormatThousands(c.amount), 11, kFrameColumn);
+    PutValue(kFormRightValues, 13, CurrencyName(c.currency), 9, kFrameColumn);
+    PutValue(kFormLeftValues, 14, c.memo, 40, kFrameColumn);
+    PutValue(kFormLeftValues, 15, c.date, kTextBlank, kFrameColumn);  // over the whole blanked place
   };
   const std::vector<FormField> fields = {
-      {kValues, 11, kTextBlank, [&c] { return EditText(c.sender, 30); }},
-      {kValues, 12, kTextBlank, [&c] { return EditText(c.recipient, 30); }},
-      {kValues, 13, 11, [&c] { return EditAmount(c.amount, 999999999); }},
-      {kValues, 14, kTextBlank, [&c] { return EditText(c.memo, 40); }},
-      {kValues, 15, kTextBlank, [&c] { return EditText(c.date, 17); }},
-      {kCurrencyColumn, 13, 9,
+      {kFormLeftValues, 11, kTextBlank, [&c] { return EditText(c.sender, 30); }},
+      {kFormLeftValues, 12, kTextBlank, [&c] { return EditText(c.recipient, 30); }},
+      {kFormLeftValues, 13, 11, [&c] { return EditAmount(c.amount, 999999999); }},
+      {kFormLeftValues, 14, kTextBlank, [&c] { return EditText(c.memo, 40); }},
+      {kFormLeftValues, 15, kTextBlank, [&c] { return EditText(c.date, 17); }},
+      {kFormRightValues, 13, 9,
        [&c] {
          const ChoiceResult r = EditChoice(c.currency != 0 ? 1 : 0, CurrencyName, [](int currency, char key) {
            if (key == ' ') return currency != 0 ? 0 : 1;

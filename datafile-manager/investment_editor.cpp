@@ -16,10 +16,6 @@ namespace dfm {
 namespace {
 
 constexpr int kFrameColumn = 13 + 54 + 1;
-constexpr int kLeftValues = 28, kRightValues = 54;
-// The name is drawn over the rest of its label row (columns 28..64), so that a
-// long name shortened in its field leaves no trace of the edited field.
-constexpr std::size_t kNameRoom = 37;
 
 // Clamped, so that a damaged rate cannot overflow the conversion.
 std::int32_t WholePercent(double percent) { return RealToLong(std::round(percent)); }
@@ -35,19 +31,19 @@ void InvestmentForm(Investment& inv) {
                   "Investd For:      Days    Days Left  :      Days  "},
                  0);
   auto draw = [&] {
-    PutValue(kLeftValues, 11, inv.ownerName, kNameRoom, kFrameColumn);
-    PutValue(kLeftValues, 12, LongToStr(WholePercent(percent)), 3, kFrameColumn);
+    PutValue(kFormLeftValues, 11, inv.ownerName, kFormNameRoom, kFrameColumn);
+    PutValue(kFormLeftValues, 12, LongToStr(WholePercent(percent)), 3, kFrameColumn);
     PutText(54, 12, "(", kAttrFrame);
     PutValue(55, 12, PadLeft(FormatThousands(ProjectedReturn(inv, percent)), 11), 11, kFrameColumn);
     PutText(66, 12, ")", kAttrFrame);
-    PutValue(kLeftValues, 13, FormatThousands(inv.minutesAmount), 11, kFrameColumn);
-    PutValue(kLeftValues, 14, FormatThousands(inv.minutesTermDays), 3, kFrameColumn);
-    PutValue(kRightValues, 13, FormatThousands(inv.kbAmount), 11, kFrameColumn);
-    PutValue(kRightValues, 14, FormatThousands(inv.daysLeft), 3, kFrameColumn);
+    PutValue(kFormLeftValues, 13, FormatThousands(inv.minutesAmount), 11, kFrameColumn);
+    PutValue(kFormLeftValues, 14, FormatThousands(inv.minutesTermDays), 3, kFrameColumn);
+    PutValue(kFormRightValues, 13, FormatThousands(inv.kbAmount), 11, kFrameColumn);
+    PutValue(kFormRightValues, 14, FormatThousands(inv.daysLeft), 3, kFrameColumn);
   };
   const std::vector<FormField> fields = {
-      {kLeftValues, 11, 25, [&] { return EditText(inv.ownerName, 25); }},
-      {kLeftValues, 12, 3,
+      {kFormLeftValues, 11, 25, [&] { return EditText(inv.ownerName, 25); }},
+      {kFormLeftValues, 12, 3,
        [&] {
          std::int32_t whole = WholePercent(percent);
          const FieldExit exit = EditAmount(whole, 100);
@@ -55,10 +51,10 @@ void InvestmentForm(Investment& inv) {
          rateEdited = true;
          return exit;
        }},
-      {kLeftValues, 13, 11, [&] { return EditAmount(inv.minutesAmount, 999999999); }},
-      {kLeftValues, 14, 3, [&] { return EditAmount(inv.minutesTermDays, 999); }},
-      {kRightValues, 13, 11, [&] { return EditAmount(inv.kbAmount, 999999999); }},
-      {kRightValues, 14, 3, [&] { return EditAmount(inv.daysLeft, 999); }},
+      {kFormLeftValues, 13, 11, [&] { return EditAmount(inv.minutesAmount, 999999999); }},
+      {kFormLeftValues, 14, 3, [&] { return EditAmount(inv.minutesTermDays, 999); }},
+      {kFormRightValues, 13, 11, [&] { return EditAmount(inv.kbAmount, 999999999); }},
+      {kFormRightValues, 14, 3, [&] { return EditAmount(inv.daysLeft, 999); }},
   };
   RunFormFields(fields, draw);
   if (rateEdited) inv.dailyRate = percent / 100.0;

@@ -16,6 +16,11 @@ namespace dfm {
 
 inline constexpr int kFormLabelColumn = 15;
 inline constexpr int kFormFirstRow = 11;
+// The forms' two value columns.
+inline constexpr int kFormLeftValues = 28, kFormRightValues = 54;
+// A name is drawn over the rest of its 50-character label row (columns 28..64),
+// so that a long name shortened in its field leaves no trace of the edited field.
+inline constexpr std::size_t kFormNameRoom = 37;
 
 struct FormField {
   int column;

@@ -16,29 +16,25 @@ namespace {
 
 constexpr std::int32_t kMaxAmount = 999999999;
 constexpr std::size_t kNameLength = 25;
-// A name is drawn over the rest of its label row (columns 28..64), so that a
-// long name shortened in its field leaves no trace of the edited field.
-constexpr std::size_t kNameRoom = 37;
 constexpr int kFrameColumn = 13 + 53 + 1;
-constexpr int kLeftValues = 28, kRightValues = 54;
 
 std::string PenaltyStatus(const RobPenalty& p, std::size_t blanksWhenNone) {
   return p.InForce() ? "Being Enforced (Space to remove)" : "Does Not Exist" + std::string(blanksWhenNone, ' ');
 }
 
 void DrawUserValues(const BankAccount& a) {
-  PutValue(kLeftValues, 11, a.userName, kNameRoom, kFrameColumn);
-  PutValue(kLeftValues, 12, a.userLocation, kNameRoom, kFrameColumn);
+  PutValue(kFormLeftValues, 11, a.userName, kFormNameRoom, kFrameColumn);
+  PutValue(kFormLeftValues, 12, a.userLocation, kFormNameRoom, kFrameColumn);
   const std::array<std::pair<int, std::int32_t>, 4> left = {
       {{13, a.timeBanked}, {14, a.timeLoan}, {15, a.timeWithdrawnToday}, {16, a.timeDepositedToday}}};
   const std::array<std::pair<int, std::int32_t>, 4> right = {
       {{13, a.kbBanked}, {14, a.kbLoan}, {15, a.kbWithdrawnToday}, {16, a.kbDepositedToday}}};
-  for (const auto& [row, value] : left) PutValue(kLeftValues, row, FormatThousands(value), 13, kFrameColumn);
-  for (const auto& [row, value] : right) PutValue(kRightValues, row, FormatThousands(value), 13, kFrameColumn);
-  PutValue(kLeftValues, 17, FormatThousands(a.insuranceDays), 3, kFrameColumn);
-  PutValue(kRightValues, 17, a.robbingEnabled != 0 ? "Yes" : "No ", 3, kFrameColumn);
+  for (const auto& [row, value] : left) PutValue(kFormLeftValues, row, FormatThousands(value), 13, kFrameColumn);
+  for (const auto& [row, value] : right) PutValue(kFormRightValues, row, FormatThousands(value), 13, kFrameColumn);
+  PutValue(kFormLeftValues, 17, FormatThousands(a.insuranceDays), 3, kFrameColumn);
+  PutValue(kFormRightValues, 17, a.robbingEnabled != 0 ? "Yes" : "No ", 3, kFrameColumn);
   // Over the 32 characters the status takes while its field is visited.
-  PutValue(kLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 32, kFrameColumn);
+  PutValue(kFormLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 32, kFrameColumn);
 }
 
 FieldExit EditRobbing(std::uint8_t& flag) {
@@ -59,7 +55,7 @@ FieldExit EditPenalty(RobPenalty& penalty) {
   HideTheCursor();
   FieldExit exit = FieldExit::Esc;
   for (bool done = false; !done;) {
-    PutText(kLeftValues, 18, PenaltyStatus(penalty, 18), kAttrSelected);
+    PutText(kFormLeftValues, 18, PenaltyStatus(penalty, 18), kAttrSelected);
     const Key key = ReadKey();
     if (key.Is(' ')) {
       penalty = RobPenalty{};
@@ -89,19 +85,19 @@ void UserForm(BankAccount& a) {
     return [&field, maximum] { return EditAmount(field, maximum); };
   };
   const std::vector<FormField> fields = {
-      {kLeftValues, 11, 25, [&a] { return EditText(a.userName, kNameLength); }},
-      {kLeftValues, 12, 25, [&a] { return EditText(a.userLocation, kNameLength); }},
-      {kLeftValues, 13, 13, amount(a.timeBanked, kMaxAmount)},
-      {kLeftValues, 14, 13, amount(a.timeLoan, kMaxAmount)},
-      {kLeftValues, 15, 13, amount(a.timeWithdrawnToday, kMaxAmount)},
-      {kLeftValues, 16, 13, amount(a.timeDepositedToday, kMaxAmount)},
-      {kLeftValues, 17, 3, amount(a.insuranceDays, 255)},
-      {kRightValues, 13, 13, amount(a.kbBanked, kMaxAmount)},
-      {kRightValues, 14, 13, amount(a.kbLoan, kMaxAmount)},
-      {kRightValues, 15, 13, amount(a.kbWithdrawnToday, kMaxAmount)},
-      {kRightValues, 16, 13, amount(a.kbDepositedToday, kMaxAmount)},
-      {kRightValues, 17, 3, [&a] { return EditRobbing(a.robbingEnabled); }},
-      {kLeftValues, 18, 0, [&a] { return EditPenalty(a.robPenalty); }},
+      {kFormLeftValues, 11, 25, [&a] { return EditText(a.userName, kNameLength); }},
+      {kFormLeftValues, 12, 25, [&a] { return EditText(a.userLocation, kNameLength); }},
+      {kFormLeftValues, 13, 13, amount(a.timeBanked, kMaxAmount)},
+      {kFormLeftValues, 14, 13, amount(a.timeLoan, kMaxAmount)},
+      {kFormLeftValues, 15, 13, amount(a.timeWithdrawnToday, kMaxAmount)},
+      {kFormLeftValues, 16, 13, amount(a.timeDepositedToday, kMaxAmount)},
+      {kFormLeftValues, 17, 3, amount(a.insuranceDays, 255)},
+      {kFormRightValues, 13, 13, amount(a.kbBanked, kMaxAmount)},
+      {kFormRightValues, 14, 13, amount(a.kbLoan, kMaxAmount)},
+      {kFormRightValues, 15, 13, amount(a.kbWithdrawnToday, kMaxAmount)},
+      {kFormRightValues, 16, 13, amount(a.kbDepositedToday, kMaxAmount)},
+      {kFormRightValues, 17, 3, [&a] { return EditRobbing(a.robbingEnabled); }},
+      {kFormLeftValues, 18, 0, [&a] { return EditPenalty(a.robPenalty); }},
   };
   RunFormFields(fields, [&a] { DrawUserValues(a); });
   // Journalled before the record is saved, so the entries carry the balances before the change.
