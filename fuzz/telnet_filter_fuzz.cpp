@@ -1,0 +1,36 @@
+// The telnet filter on arbitrary bytes, cut at every place the first byte
+// chooses: the data must not depend on where the reads were cut, can never be
+// longer than what arrived, and what TelnetEscape sends comes back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/telnet_filter.h"
+
+namespace {
+
+std::string Filter(std::string_view stream, std::size_t cut) {
+  platform::TelnetFilter filter;
+  std::string data;
+  for (std::size_t at = 0; at < stream.size(); at += cut) filter.Feed(stream.substr(at, cut), data);
+  return data;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t cut = data[0] % 7 + 1;
+  const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string whole = Filter(stream, stream.size() + 1);
+  if (whole.size() > stream.size()) std::abort();
+  if (Filter(stream, cut) != whole) std::abort();
+  // Without CR (whose NUL or LF is taken as its own) escaping is lossless.
+  std::string plain(stream);
+  for (char& c : plain)
+    if (c == '\r') c = 'r';
+  if (Filter(platform::TelnetEscape(plain), cut) != plain) std::abort();
+  return 0;
+}
