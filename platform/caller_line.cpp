@@ -12,6 +12,17 @@ CallerLineFactory& Factory() {
   return factory;
 }
 
+constexpr std::string_view kSocketPrefix = "socket:";
+
+std::unique_ptr<CallerLine> OpenLineOfKind(int comPort, std::string* error) {
+  if (Factory()) return Factory()(comPort);
+  const std::string device = CallerLineDevice(comPort);
+  if (device == "stdio") return OpenStdioLine(error);
+  if (device.starts_with(kSocketPrefix))
+    return OpenSocketLine(std::string_view(device).substr(kSocketPrefix.size()), error);
+  return OpenDeviceLine(device, error);
+}
+
 }  // namespace
 
 std::string CallerLineDevice(int comPort) {
@@ -23,10 +34,7 @@ std::string CallerLineDevice(int comPort) {
 bool CallerOnStdio() { return CallerLineDevice(1) == "stdio"; }
 
 std::unique_ptr<CallerLine> OpenCallerLine(int comPort, std::string* error) {
-  if (Factory()) return Factory()(comPort);
-  const std::string device = CallerLineDevice(comPort);
-  if (device == "stdio") return OpenStdioLine(error);
-  return OpenDeviceLine(device, error);
+  return OpenLineOfKind(comPort, error);
 }
 
 void SetCallerLineFactory(CallerLineFactory factory) { Factory() = std::move(factory); }

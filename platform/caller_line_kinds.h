@@ -2,6 +2,7 @@
 // The Linux kinds of caller line, made by OpenCallerLine.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/caller_line.h"
 
@@ -11,5 +12,7 @@ namespace platform {
 std::unique_ptr<CallerLine> OpenDeviceLine(const std::string& device, std::string* error);
 // The standard streams.
 std::unique_ptr<CallerLine> OpenStdioLine(std::string* error);
+// An inherited, connected stream socket speaking telnet; `number` is its descriptor.
+std::unique_ptr<CallerLine> OpenSocketLine(std::string_view number, std::string* error);
 
 }  // namespace platform
