@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/caller_line_kinds.h"
+#include "platform/charset_line.h"
 
 namespace platform {
 namespace {
@@ -34,7 +35,9 @@ std::string CallerLineDevice(int comPort) {
 bool CallerOnStdio() { return CallerLineDevice(1) == "stdio"; }
 
 std::unique_ptr<CallerLine> OpenCallerLine(int comPort, std::string* error) {
-  return OpenLineOfKind(comPort, error);
+  const auto charset = CallerCharsetSetting(error);
+  if (!charset) return nullptr;
+  return InCharset(OpenLineOfKind(comPort, error), *charset);
 }
 
 void SetCallerLineFactory(CallerLineFactory factory) { Factory() = std::move(factory); }

@@ -8,7 +8,14 @@
 //    when the other side hangs up;
 //  - VLTRN_PORT=stdio: the caller is on standard input and output; the carrier
 //    is lost at the end of input or on a broken pipe.  A terminal handed over
-//    in cooked mode is put into raw mode and restored at Release.
+//    in cooked mode is put into raw mode and restored at Release;
+//  - VLTRN_PORT=socket:N: a connected stream socket inherited as descriptor N,
+//    the way BBS software hands a telnet caller to a socket door.  Telnet
+//    commands are taken off the input, 255 is doubled on output; the carrier
+//    is lost when the caller closes or resets the connection.  The socket
+//    stays the BBS's: it is never shut down, so the caller is still connected
+//    when the BBS takes the call back.
+// Any of them may carry a UTF-8 caller (VLTRN_CHARSET=utf8, platform/charset_line.h).
 // Local mode (COM0) has no line at all.
 #include <cstdint>
 #include <functional>
@@ -43,14 +50,16 @@ class CallerLine {
   virtual int WaitDescriptor() const { return -1; }
 };
 
-// The device a COM port number opens: "stdio", $VLTRN_PORT, or /dev/ttyS<n-1>.
+// The device a COM port number opens: $VLTRN_PORT ("stdio", "socket:N" or a
+// device path), or /dev/ttyS<n-1> when it is not set.
 std::string CallerLineDevice(int comPort);
 // True when VLTRN_PORT is "stdio": the caller is on the standard streams and
 // the local console stays headless.
 bool CallerOnStdio();
 
-// Opens the line of COM port `comPort` (1..); nullptr when it cannot be
-// opened, with the reason in `error`.  A test's factory is used when set.
+// Opens the line of COM port `comPort` (1..) in the caller's character set;
+// nullptr when it cannot be opened or VLTRN_CHARSET is not understood, with the
+// reason in `error`.  A test's factory is used in place of the kinds when set.
 std::unique_ptr<CallerLine> OpenCallerLine(int comPort, std::string* error = nullptr);
 using CallerLineFactory = std::function<std::unique_ptr<CallerLine>(int comPort)>;
 // Replaces the opening of real devices (tests); an empty factory restores it.

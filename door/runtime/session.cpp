@@ -47,11 +47,16 @@ void LibraryExitProcedure() {
 }
 
 // A blue bullet and a white message, then a rule: the start-up refusals.
-[[noreturn]] void StartupFailure(const std::string& message) {
+// `reason`, when known, tells the SysOp what to mend.
+[[noreturn]] void StartupFailure(const std::string& message, const std::string& reason = {}) {
   LocalTextColour(9);
   LocalWrite(std::string(" ") + cp437::kBullet + " ");
   LocalTextColour(15);
   LocalWriteLn(message);
+  if (!reason.empty()) {
+    LocalTextColour(7);
+    LocalWriteLn("   " + reason);
+  }
   LocalTextColour(1);
   LocalWriteLn(std::string(77, cp437::kHLine));
   platform::EndProgram(0);
@@ -186,8 +191,9 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   line.reset();
   if (!IsLocalMode()) {
     gSession.fossilPort = gSession.comPort - 1;
-    line = platform::OpenCallerLine(gSession.comPort);
-    if (!line) StartupFailure("Fossil initialization error!");
+    std::string reason;
+    line = platform::OpenCallerLine(gSession.comPort, &reason);
+    if (!line) StartupFailure("Fossil initialization error!", reason);
     line->SetSpeed(gSession.baudRate);
   }
   DoorWriteLn(" ");

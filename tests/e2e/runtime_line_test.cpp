@@ -212,6 +212,16 @@ TEST_F(RuntimeLineTest, HeadlessStartUpErrorsGoToStandardError) {
          o.env["VLTRN_PORT"] = "/nonexistent/tty";
        },
        "Fossil initialization error!"},
+      // The reason follows on the next line.
+      {"a socket that was not handed down",
+       [](LaunchOptions& o) {
+         o.caller = CallerLine::kNone;
+         o.env["VLTRN_PORT"] = "socket:99";
+       },
+       "Fossil initialization error!\n   socket:99: Bad file descriptor"},
+      {"a character set the door does not know",
+       [](LaunchOptions& o) { o.env["VLTRN_CHARSET"] = "koi8-r"; },
+       "VLTRN_CHARSET=koi8-r: not a character set (cp437 or utf8)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
