@@ -1,6 +1,6 @@
 // Every end of a visit after the account is loaded writes the drop file and
-// then the sealed account: the caller hanging up, a hang-up or termination
-// signal, the time limit.  A drop file gone at exit is error 102, and then the
+// then the sealed account: the caller hanging up (on a serial line or by
+// closing a telnet connection), a hang-up or termination signal, the time limit.  A drop file gone at exit is error 102, and then the
 // account is not written.
 #include <gtest/gtest.h>
 
@@ -20,9 +20,12 @@ TEST(DoorEndings, AccountAndDropFileWrittenBackAtEveryEnd) {
   struct Case {
     const char* what;
     std::function<void(harness::PtyProgram&)> end;
+    harness::CallerLine line = harness::CallerLine::kPty;
   };
   const Case cases[] = {
       {"the caller hangs up", [](harness::PtyProgram& door) { door.HangUp(); }},
+      {"the caller's telnet client closes the connection", [](harness::PtyProgram& door) { door.HangUp(); },
+       harness::CallerLine::kSocket},
       {"SIGHUP", [](harness::PtyProgram& door) { door.Signal(SIGHUP); }},
       {"SIGTERM", [](harness::PtyProgram& door) { door.Signal(SIGTERM); }},
   };
@@ -33,7 +36,9 @@ TEST(DoorEndings, AccountAndDropFileWrittenBackAtEveryEnd) {
     fx.WriteFiles();
     WriteAccount(fx);
 
-    auto door = fx.StartDoor();
+    harness::LaunchOptions launch = fx.DoorLaunch();
+    launch.caller = c.line;
+    auto door = fx.Start(launch);
     ASSERT_TRUE(AtMenu(*door));
     door->CallerType("1");
     ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));

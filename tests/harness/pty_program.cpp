@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -76,7 +77,9 @@ std::string ExitStatus::Describe() const {
 }
 
 PtyProgram::PtyProgram(LaunchOptions options, std::source_location where)
-    : options_(std::move(options)), local_(ScreenInput::kUtf8Xterm, options_.consoleRows, options_.consoleCols) {
+    : options_(std::move(options)),
+      caller_(options_.callerTerminal),
+      local_(ScreenInput::kUtf8Xterm, options_.consoleRows, options_.consoleCols) {
   Start(where);
 }
 
@@ -89,6 +92,9 @@ PtyProgram::~PtyProgram() {
   CloseFd(callerSlave_);
   CloseFd(callerInput_);
   CloseFd(callerOutput_);
+  CloseFd(callerSocket_);
+  CloseFd(bbsSocket_);
+  CloseFd(inheritedSocket_);
   CloseFd(consoleMaster_);
   CloseFd(stdoutPipe_);
   CloseFd(stderrPipe_);
@@ -125,6 +131,18 @@ void PtyProgram::Start(const std::source_location& where) {
     ws.ws_row = 25;
     ws.ws_col = 80;
     ::ioctl(callerMaster_, TIOCSWINSZ, &ws);
+  }
+  if (o.caller == CallerLine::kSocket) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+      FAIL_AT_CALLER << "socketpair for the caller line failed: " << std::strerror(errno);
+      return;
+    }
+    callerSocket_ = fds[0];
+    bbsSocket_ = fds[1];
+    ::fcntl(callerSocket_, F_SETFL, ::fcntl(callerSocket_, F_GETFL) | O_NONBLOCK);
+    // Above the standard streams and the child's error pipe, as a BBS's handle would be.
+    inheritedSocket_ = ::fcntl(bbsSocket_, F_DUPFD_CLOEXEC, 20);
   }
   if (o.console == Console::kPty) {
     struct winsize ws {};
@@ -175,6 +193,7 @@ void PtyProgram::Start(const std::source_location& where) {
   std::string port;
   if (o.caller == CallerLine::kPty) port = callerSlavePath_;
   if (callerOnStdio) port = "stdio";
+  if (o.caller == CallerLine::kSocket) port = "socket:" + std::to_string(inheritedSocket_);
   std::vector<std::string> envStrings = BuildEnvironment(o, port);
   std::vector<char*> envp = CStrings(envStrings);
   std::vector<std::string> argStrings;
@@ -184,6 +203,7 @@ void PtyProgram::Start(const std::source_location& where) {
   const std::string program = o.program;
   const std::string workDir = o.workingDirectory;
   const int callerSlave = callerSlave_;
+  const int inheritedSocket = inheritedSocket_;
   const CallerLine callerMode = o.caller;
   const Console consoleMode = o.console;
 
@@ -219,8 +239,9 @@ void PtyProgram::Start(const std::source_location& where) {
     if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ChildFail(errorPipe[1]);
     // Leave the program nothing else of ours.
     for (int fd = 3; fd < 1024; ++fd) {
-      if (fd != errorPipe[1]) ::close(fd);
+      if (fd != errorPipe[1] && fd != inheritedSocket) ::close(fd);
     }
+    if (inheritedSocket >= 0 && ::fcntl(inheritedSocket, F_SETFD, 0) != 0) ChildFail(errorPipe[1]);
     if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ChildFail(errorPipe[1]);
     ::execve(program.c_str(), argv.data(), envp.data());
     ChildFail(errorPipe[1]);
@@ -234,6 +255,7 @@ void PtyProgram::Start(const std::source_location& where) {
   CloseFd(nullIn);
   CloseFd(stdinRead);
   CloseFd(stdoutToCaller);
+  CloseFd(inheritedSocket_);
   int childErrno = 0;
   ssize_t n;
   do {
@@ -295,7 +317,8 @@ void PtyProgram::WriteAll(int fd, std::string_view bytes, const char* what) {
 }
 
 void PtyProgram::CallerType(std::string_view bytes) {
-  WriteAll(callerMaster_ >= 0 ? callerMaster_ : callerInput_, bytes, "caller's line");
+  const int fd = callerMaster_ >= 0 ? callerMaster_ : callerSocket_ >= 0 ? callerSocket_ : callerInput_;
+  WriteAll(fd, bytes, "caller's line");
 }
 
 void PtyProgram::CallerKey(Key key, unsigned modifiers) { CallerType(caller_.KeyBytes(key, modifiers)); }
@@ -310,6 +333,7 @@ void PtyProgram::HangUp() {
   CloseFd(callerSlave_);
   CloseFd(callerInput_);
   CloseFd(callerOutput_);
+  CloseFd(callerSocket_);
 }
 
 void PtyProgram::EndCallerInput() { CloseFd(callerInput_); }
@@ -330,7 +354,7 @@ void PtyProgram::ReadFrom(int& fd, std::string* sink, TermScreen* screen) {
     if (n > 0) {
       const std::string_view chunk(buffer, static_cast<std::size_t>(n));
       if (sink != nullptr) sink->append(chunk);
-      if (screen != nullptr) screen->Feed(chunk);
+      if (screen != nullptr) screen->Feed(fd == callerSocket_ ? TelnetData(chunk) : std::string(chunk));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -344,6 +368,22 @@ void PtyProgram::ReadFrom(int& fd, std::string* sink, TermScreen* screen) {
   }
 }
 
+std::string PtyProgram::TelnetData(std::string_view chunk) {
+  std::string data;
+  for (const char c : chunk) {
+    const bool iac = static_cast<unsigned char>(c) == 255;
+    if (telnetIac_) {
+      if (iac) data += c;  // any other command is not data
+      telnetIac_ = false;
+    } else if (iac) {
+      telnetIac_ = true;
+    } else {
+      data += c;
+    }
+  }
+  return data;
+}
+
 void PtyProgram::Pump(Millis wait) {
   struct Source {
     int* fd;
@@ -353,6 +393,7 @@ void PtyProgram::Pump(Millis wait) {
   std::vector<Source> sources;
   if (callerMaster_ >= 0) sources.push_back({&callerMaster_, nullptr, &caller_});
   if (callerOutput_ >= 0) sources.push_back({&callerOutput_, nullptr, &caller_});
+  if (callerSocket_ >= 0) sources.push_back({&callerSocket_, &callerStream_, &caller_});
   if (consoleMaster_ >= 0) sources.push_back({&consoleMaster_, nullptr, &local_});
   if (stdoutPipe_ >= 0) sources.push_back({&stdoutPipe_, &stdout_, nullptr});
   if (stderrPipe_ >= 0) sources.push_back({&stderrPipe_, &stderr_, nullptr});

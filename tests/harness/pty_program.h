@@ -1,10 +1,11 @@
 #pragma once
 // A real program started for an end-to-end test.  It gets one pseudo-terminal
 // as the caller's line (its slave path in VLTRN_PORT, the way a BBS hands the
-// door a serial device) and another as its local console (controlling
-// terminal, standard input, output and error, TERM=xterm, 80 x 25).  Both
-// screens are kept by libvterm; the test types keys on either side, hangs the
-// caller up, sends signals and waits with bounds.
+// door a serial device), or another kind of line, and another pseudo-terminal
+// as its local console (controlling terminal, standard input, output and
+// error, TERM=xterm, 80 x 25).  Both screens are kept by libvterm; the test
+// types keys on either side, hangs the caller up, sends signals and waits with
+// bounds.
 //
 // Nothing runs in the background: every wait pumps the program's output into
 // the screens, so a program blocked on a full pseudo-terminal goes on as soon
@@ -33,6 +34,12 @@ enum class CallerLine {
   kStdio,       // the caller's pseudo-terminal is standard input and output; VLTRN_PORT=stdio
   kStdioPipes,  // standard input and output are pipes (a BBS that runs doors on pipes); VLTRN_PORT=stdio
   kNone,        // no line (a local call); VLTRN_PORT is left unset
+  // A telnet connection, as a socket pair: the program inherits one end
+  // (VLTRN_PORT=socket:N), the test is the caller's client on the other and
+  // keeps a copy of the program's end, as the BBS keeps its own.  Bytes typed
+  // go out as they are (telnet commands included; a data 255 must be doubled);
+  // the caller's screen gets the data of the telnet stream.
+  kSocket,
 };
 enum class Console {
   kPty,       // a pseudo-terminal: controlling terminal, stdin, stdout and stderr
@@ -47,6 +54,7 @@ struct LaunchOptions {
   std::map<std::string, std::string> env;  // set on top of the test's environment
   std::vector<std::string> unsetEnv;
   CallerLine caller = CallerLine::kPty;
+  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs
   Console console = Console::kPty;
   bool stderrToPipe = false;  // with a console pty: standard error captured separately
   int consoleRows = 25;
@@ -90,6 +98,9 @@ class PtyProgram {
   void EndCallerInput();
   void StopReadingCallerOutput();
   void Signal(int signalNumber);
+  // With kSocket: the BBS's own descriptor of the program's end, to take the
+  // call back after the program has ended.
+  int BbsSocket() const { return bbsSocket_; }
 
   // ---- output ----
   const TermScreen& CallerScreen() const { return caller_; }
@@ -97,6 +108,8 @@ class PtyProgram {
   // What went to standard error (with stderrToPipe or headless) and standard output (headless).
   const std::string& Stderr() const { return stderr_; }
   const std::string& Stdout() const { return stdout_; }
+  // With kSocket: every byte that came over the connection, telnet as it was.
+  const std::string& CallerStream() const { return callerStream_; }
 
   // ---- waits: each pumps output; on timeout it adds a test failure (at the
   // caller's line) with the screens and the captured output, and returns false ----
@@ -121,6 +134,8 @@ class PtyProgram {
  private:
   void Start(const std::source_location& where);
   void ReadFrom(int& fd, std::string* sink, TermScreen* screen);
+  // The data of a chunk of the telnet stream (the program only doubles 255).
+  std::string TelnetData(std::string_view chunk);
   bool Reap(bool block);
   void WriteAll(int fd, std::string_view bytes, const char* what);
 
@@ -131,13 +146,18 @@ class PtyProgram {
   int callerInput_ = -1;   // kStdioPipes: our end of the program's standard input
   int callerOutput_ = -1;  // kStdioPipes: our end of the program's standard output
   int callerSlave_ = -1;   // kept open so that the line stays up while the program opens it
+  int callerSocket_ = -1;  // kSocket: the caller's end
+  int bbsSocket_ = -1;     // kSocket: the BBS's descriptor of the program's end
+  int inheritedSocket_ = -1;  // kSocket: the program's descriptor (its number in VLTRN_PORT), until started
+  bool telnetIac_ = false;    // the last byte of the stream was an unpaired IAC
+  std::string callerStream_;
   std::string callerSlavePath_;
   int consoleMaster_ = -1;
   int stdoutPipe_ = -1;
   int stderrPipe_ = -1;
   bool reaped_ = false;
   ExitStatus status_;
-  TermScreen caller_{ScreenInput::kCp437AnsiBbs};
+  TermScreen caller_;
   TermScreen local_;
   std::string stdout_;
   std::string stderr_;

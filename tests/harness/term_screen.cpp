@@ -104,10 +104,14 @@ void TermScreen::Feed(std::string_view bytes) {
 }
 
 // The ANSI-BBS conventions that an xterm-like emulator lacks are applied here,
-// on the CP437 bytes, before the text is converted and fed to libvterm.
-void TermScreen::FeedAnsiBbs(std::string_view cp437) {
+// on the bytes as they came, before the text is converted (CP437) and fed to libvterm.
+void TermScreen::FeedText(const std::string& text) {
+  FeedTerminal(input_ == ScreenInput::kCp437AnsiBbs ? Cp437ToUtf8(text) : text);
+}
+
+void TermScreen::FeedAnsiBbs(std::string_view bytes) {
   std::string data = pending_;
-  data.append(cp437);
+  data.append(bytes);
   pending_.clear();
   std::string out;
   std::size_t i = 0;
@@ -163,7 +167,7 @@ void TermScreen::FeedAnsiBbs(std::string_view cp437) {
       inTune_ = true;
     } else if (final == 's' && params.empty()) {
       // ANSI.SYS save and restore of the cursor (libvterm reads CSI s as setting margins).
-      FeedTerminal(Cp437ToUtf8(out));
+      FeedText(out);
       out.clear();
       savedRow_ = CursorRow();
       savedCol_ = CursorCol();
@@ -175,7 +179,7 @@ void TermScreen::FeedAnsiBbs(std::string_view cp437) {
     }
     i = j + 1;
   }
-  FeedTerminal(Cp437ToUtf8(out));
+  FeedText(out);
 }
 
 Cell TermScreen::CellAt(int col, int row) const {

@@ -1,9 +1,11 @@
 #pragma once
 // A terminal screen kept by libvterm, independent of the door's own ANSI
-// interpreter.  Two flavours:
+// interpreter.  Three flavours:
 //  - the caller's ANSI-BBS terminal: bytes are CP437, ESC[2J and a form feed
 //    clear the screen AND home the cursor, ESC[s and ESC[u save and restore
 //    the cursor, and ANSI music (ESC[M ... Ctrl-N) is taken off the stream as a tune;
+//  - the same ANSI-BBS terminal set to UTF-8 (a caller over SSH, or a BBS
+//    client in its UTF-8 mode): bytes are UTF-8, the rest as above;
 //  - the local console: UTF-8 as ncurses writes it, xterm behaviour.
 // Rows and columns count from 1, as the door's screens do (row 1 is the top).
 #include <cstdint>
@@ -16,7 +18,7 @@ struct VTermScreen;
 
 namespace harness {
 
-enum class ScreenInput { kCp437AnsiBbs, kUtf8Xterm };
+enum class ScreenInput { kCp437AnsiBbs, kUtf8AnsiBbs, kUtf8Xterm };
 
 // Keys as the terminal sends them (in its current keypad mode).
 enum class Key {
@@ -100,7 +102,9 @@ class TermScreen {
 
  private:
   void FeedTerminal(std::string_view bytes);
-  void FeedAnsiBbs(std::string_view cp437);
+  void FeedAnsiBbs(std::string_view bytes);
+  // Text between the ANSI-BBS sequences, in the screen's character set, to libvterm.
+  void FeedText(const std::string& text);
   static int OnBell(void* user);
 
   ScreenInput input_;
