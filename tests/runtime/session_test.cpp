@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "door/runtime/door_output.h"
+#include "door/runtime/key_input.h"
 #include "door/runtime/session_time.h"
 #include "platform/program_end.h"
 #include "runtime/runtime_fixture.h"
@@ -141,6 +142,22 @@ TEST_F(SessionTest, OneWriteAndOneDrainPerCallAndTheSameTextLocally) {
   EXPECT_EQ(gLine.sent, "Hello, caller!\r\n");
   EXPECT_EQ(gLine.sends, 2);
   EXPECT_EQ(Row(2).substr(0, 14), "Hello, caller!");
+}
+
+// The character set is the line's business: the runtime above it writes and
+// reads code page 437 and the local screen shows it as ever.
+TEST_F(SessionTest, AUtf8CallerGetsOneWritePerCallAndTypesInUtf8) {
+  setenv("VLTRN_CHARSET", "utf8", 1);
+  Start();
+  unsetenv("VLTRN_CHARSET");
+  DoorWrite("\x1b[1;37m\xc4\xc4 Box");
+  EXPECT_EQ(gLine.sent, "\x1b[1;37m── Box");
+  EXPECT_EQ(gLine.sends, 1);
+  EXPECT_EQ(gLine.drains, 1);
+  EXPECT_EQ(Row(2).substr(0, 6), "\xc4\xc4 Box");
+  for (const char c : std::string("\xc3\xa9" "1")) gLine.input.push_back(c);
+  EXPECT_EQ(DoorReadKey(), '\x82');
+  EXPECT_EQ(DoorReadKey(), '1');
 }
 
 TEST_F(SessionTest, CheckSessionTestsTheCarrierOnceASecondUnlessForced) {
