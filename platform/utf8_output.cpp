@@ -51,6 +51,7 @@ void Utf8Output::Put(char c, std::string& out) {
       }
       break;  // a broken sequence: what follows is text
     case State::kMusic:
+      if (c == kEsc) break;  // a new sequence, as the local screen takes it
       if (b < 0x80) {
         out += c;
         if (c == kCtrlN) state_ = State::kText;

@@ -50,6 +50,7 @@ TEST(Utf8Output, GlyphsForTheCharactersAndTheTerminalsBytesUnchanged) {
       {"colour and cursor sequences", {"\x1b[1;33m\xc4\x1b[5;40H\x1b[2J\x1b[K"}, "\x1b[1;33m─\x1b[5;40H\x1b[2J\x1b[K"},
       {"a sequence cut between texts", {"\x1b", "[1;3", "1m\xcd"}, "\x1b[1;31m═"},
       {"ANSI music up to its Ctrl-N", {"\x1b[MFT120L8CDEC\x0e\x0e"}, "\x1b[MFT120L8CDEC\x0e♫"},
+      {"ESC inside a tune starts a sequence", {"\x1b[MT90\x1b[0m\x11"}, "\x1b[MT90\x1b[0m◄"},
       {"a tune cut between texts", {"\x1b[M", "T90 O3 A", "\x0e" "\x11"}, "\x1b[MT90 O3 A\x0e◄"},
       {"ESC without a bracket, then text", {"\x1b" "c\xc4"}, "\x1b" "c─"},
       {"a broken sequence goes back to text", {"\x1b[1\xc4\x11"}, "\x1b[1─◄"},
