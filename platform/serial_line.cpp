@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 
+#include "platform/buffered_line.h"
 #include "platform/caller_line_kinds.h"
 #include "platform/signals.h"
 
@@ -34,7 +34,7 @@ speed_t SpeedConstant(std::uint32_t baud) {
 }
 
 // One descriptor to read from and one to write to (the same for a device).
-class FdLine final : public CallerLine {
+class FdLine final : public BufferedLine {
  public:
   FdLine(int in, int out, bool ownsFds, bool modemLines) : in_(in), out_(out), owns_(ownsFds), modem_(modemLines) {
     if (isatty(in_) == 1 && tcgetattr(in_, &saved_) == 0) {
@@ -81,23 +81,6 @@ class FdLine final : public CallerLine {
     }
   }
 
-  bool DataWaiting() override {
-    Fill();
-    return !buffer_.empty();
-  }
-
-  int Receive() override {
-    while (buffer_.empty() && !lost_) {
-      pollfd p{in_, POLLIN, 0};
-      if (poll(&p, 1, -1) < 0 && errno == EINTR) return -1;
-      Fill();
-    }
-    if (buffer_.empty()) return -1;
-    const unsigned char c = static_cast<unsigned char>(buffer_.front());
-    buffer_.pop_front();
-    return c;
-  }
-
   bool CarrierDetect() override {
     Fill();
     if (lost_) return false;
@@ -127,8 +110,10 @@ class FdLine final : public CallerLine {
   int WaitDescriptor() const override { return lost_ ? -1 : in_; }
 
  private:
+  int ReceiveDescriptor() const override { return in_; }
+
   // Takes what has arrived without waiting; notes the end of input or a hang-up.
-  void Fill() {
+  void Fill() override {
     if (lost_ || released_) return;
     for (;;) {
       pollfd p{in_, POLLIN, 0};
@@ -154,11 +139,8 @@ class FdLine final : public CallerLine {
   int in_, out_;
   bool owns_;
   bool modem_;
-  bool lost_ = false;
-  bool released_ = false;
   bool haveSaved_ = false;
   termios saved_{};
-  std::deque<char> buffer_;
 };
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 
+#include "platform/buffered_line.h"
 #include "platform/caller_line_kinds.h"
 #include "platform/signals.h"
 #include "platform/telnet_filter.h"
@@ -23,7 +23,7 @@
 namespace platform {
 namespace {
 
-class SocketLine final : public CallerLine {
+class SocketLine final : public BufferedLine {
  public:
   explicit SocketLine(int fd) : fd_(fd) {}
   ~SocketLine() override { Release(); }
@@ -48,23 +48,6 @@ class SocketLine final : public CallerLine {
     }
   }
 
-  bool DataWaiting() override {
-    Fill();
-    return !buffer_.empty();
-  }
-
-  int Receive() override {
-    while (buffer_.empty() && !lost_ && !released_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, -1) < 0 && errno == EINTR) return -1;
-      Fill();
-    }
-    if (buffer_.empty()) return -1;
-    const unsigned char c = static_cast<unsigned char>(buffer_.front());
-    buffer_.pop_front();
-    return c;
-  }
-
   bool CarrierDetect() override {
     Fill();
     return !lost_;
@@ -85,8 +68,10 @@ class SocketLine final : public CallerLine {
   int WaitDescriptor() const override { return lost_ || released_ ? -1 : fd_; }
 
  private:
+  int ReceiveDescriptor() const override { return fd_; }
+
   // Takes what has arrived without waiting; notes a hang-up or a reset.
-  void Fill() {
+  void Fill() override {
     if (lost_ || released_) return;
     for (;;) {
       pollfd p{fd_, POLLIN, 0};
@@ -112,10 +97,7 @@ class SocketLine final : public CallerLine {
   }
 
   int fd_;
-  bool lost_ = false;
-  bool released_ = false;
   TelnetFilter telnet_;
-  std::deque<char> buffer_;
 };
 
 }  // namespace
