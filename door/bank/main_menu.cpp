@@ -6,6 +6,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
+#include "door/services/criminal_activity.h"
 #include "door/services/purchasing.h"
 #include "door/services/transactions.h"
 #include "door/runtime/colour_text.h"
@@ -73,12 +74,14 @@ void MainMenu() {
       case '3': DepositKb(); break;
       case '4': WithdrawKb(); break;
       case '7': PurchasingMenu(); break;
+      case 'A': CriminalActivity(); break;
       case 'Q':
         if (AskQuit()) return;
         break;
       case 'R': DrawMainScreen(); break;
       default:
-        // Transfers, investments, crime, options and modules are not open yet: the select line comes back unchanged.
+        // Transfers, investments, options and modules are not open yet: the
+        // select line comes back unchanged.
         ShowSelectPrompt();
         break;
     }
