@@ -432,4 +432,56 @@ TEST(DoorRobbery, PenaltiesViewedNerveLostAndRefusalsChangeNothing) {
   EXPECT_EQ(second->WaitForExit().code, 0);
 }
 
+// What a visit leaves, the nightly run takes up: the penalty counters count
+// down and fine the account and the BBS allowance, the insurance bought
+// charges its premium, and the lockout keeps the caller out the next day.
+TEST(DoorRobbery, AVisitThenTheNightlyRunWorksOffPenaltiesAndChargesInsurance) {
+  Robbery r({Caller(2000, 20000)});
+  FastConfig(r.fx);
+  // Five days of insurance (fee 15 minutes and 250 KB), then the bank robbery.
+  auto door = r.Until(Outcome::kCaught, "71  5\r A1y");
+  ASSERT_TRUE(door);
+  door->CallerType("   ");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+  harness::Bytes bank = FileBytes(r.fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 1313u);
+  EXPECT_EQ(I32At(bank, kInsuranceDaysAt), 5);
+  EXPECT_EQ(I32At(bank, 266), 1985);
+  EXPECT_EQ(I32At(bank, 270), 19750);
+  EXPECT_EQ(bank[205], 3);
+
+  harness::WriteUserFile(r.fx.BbsDir(), kFamily, {{"John Caller", 0, 0}});
+  harness::LaunchOptions night = r.fx.DoorLaunch({"-MAINT"});
+  night.console = harness::Console::kHeadless;
+  night.caller = harness::CallerLine::kNone;
+  {
+    harness::PtyProgram maintenance(night);
+    const harness::ExitStatus status = maintenance.WaitForExit();
+    ASSERT_TRUE(status.exited) << status.Describe();
+    ASSERT_EQ(status.code, 0) << maintenance.Stdout() << maintenance.Stderr();
+  }
+
+  bank = FileBytes(r.fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 1313u);
+  const std::array<int, 5> counters{bank[205], bank[206], bank[207], bank[208], bank[209]};
+  EXPECT_EQ(counters, (std::array<int, 5>{2, 2, 2, 2, 2}));
+  EXPECT_EQ(I32At(bank, kInsuranceDaysAt), 4);
+  // Half of each balance fined, 2 % interest, then the 0.5 % premium.
+  EXPECT_EQ(I32At(bank, 266), 1007);   // 1,985 - 992 = 993; + 19 = 1,012; - 5
+  EXPECT_EQ(I32At(bank, 270), 10022);  // 19,750 - 9,875 = 9,875; + 197 = 10,072; - 50
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  const harness::Bytes book = FileBytes(r.fx.DataFile("PASSBOOK.DAT"));
+  ASSERT_EQ(book.size(), 4u * 60);  // UPD and ROB of the visit, INT and INS of the night
+  ExpectPassbookEntry(book, 3, {"John Caller", 6, 50, 0, 5, 0, 10022, 1007});
+  const std::vector<harness::BbsUser> users = harness::ReadUserFile(r.fx.BbsDir(), kFamily);
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].minutesUsedToday, 30);
+  EXPECT_EQ(users[0].kbDownloadedToday, 500);
+
+  r.fx.WriteFiles();
+  auto next = r.fx.StartDoor();
+  EXPECT_TRUE(next->WaitForCallerText("out of Vaulteron.  You have 2 days left before you can re-enter the bank."));
+  EXPECT_EQ(next->WaitForExit().code, 0);
+}
+
 }  // namespace
