@@ -6,6 +6,8 @@
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
+#include "door/services/criminal_activity.h"
+#include "door/services/purchasing.h"
 #include "door/services/transactions.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
@@ -71,13 +73,15 @@ void MainMenu() {
       case '2': WithdrawTime(); break;
       case '3': DepositKb(); break;
       case '4': WithdrawKb(); break;
+      case '7': PurchasingMenu(); break;
+      case 'A': CriminalActivity(); break;
       case 'Q':
         if (AskQuit()) return;
         break;
       case 'R': DrawMainScreen(); break;
       default:
-        // Transfers, purchasing, investments, crime, options and modules are
-        // not open yet: the select line comes back unchanged.
+        // Transfers, investments, options and modules are not open yet: the
+        // select line comes back unchanged.
         ShowSelectPrompt();
         break;
     }

@@ -3,7 +3,6 @@
 #include "door/bank/startup.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "common/command_line.h"
@@ -44,6 +43,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -122,19 +122,21 @@ void GreetCaller() {
   CallerLine("`P " + bullet + " `NInitializing on " + ShortDateText(now) + " at " + TimeText(now));
 }
 
-[[noreturn]] void LeaveBank() {
+}  // namespace
+
+[[noreturn]] void LeaveBank(bool forced) {
   const std::string bullet(1, cp437::kBullet);
   DoorClearScreen();
   DoorWriteLn(ExpandColourCodes("`B" + Rule(3) + "`P[`N" + ProductTitle() + "`P]`B" + Rule(57)));
   DoorWriteLn(ExpandColourCodes("`P " + bullet + " `NSaving bank information..."));
   DoorWriteLn(ExpandColourCodes("`P " + bullet + " `NReturning to `B[`P" + gSession.bbsName + "`B]`N..."));
   DoorWriteLn(ExpandColourCodes("`B" + Rule(78)));
-  Pause();
-  WriteLog("Returning user to BBS");
+  if (!forced) {
+    Pause();
+    WriteLog("Returning user to BBS");
+  }
   platform::EndProgram(0);
 }
-
-}  // namespace
 
 bool HelpRequested() {
   for (int i = 1; i <= ParamCount(); ++i) {
@@ -188,8 +190,9 @@ void RunStartupCommon() {
 }
 
 void CallSetUp() {
-  // The robbery game's chances.
-  std::srand(static_cast<unsigned>(platform::Now().SecondsSinceMidnight() * 100.0));
+  // The robbery game's chances: a fresh seed from the system's entropy, so
+  // that no outcome follows from the time of day.
+  platform::ReseedRandom();
   gSession.timeLimit = static_cast<double>(gCaller.minutesLeft) * 60.0;
 
   const std::string& name = gCaller.name;
@@ -259,7 +262,7 @@ void RunCall() {
   DeliverMessages();
   CollectLoanPayments();
   MainMenu();
-  LeaveBank();
+  LeaveBank(false);
 }
 
 void RunDoor() {

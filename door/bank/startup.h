@@ -9,8 +9,9 @@
 //                        RunMaintenance, exit code 0.
 //     RunCall()          a caller's visit: drop file, door library, account,
 //                        entry notices, main menu and exit.
-//   CallSetUp()          the per-call values (pause, speed class, time limit,
-//                        names); shared by the call and the maintenance run.
+//   CallSetUp()          the per-call values (random seed, pause, speed class,
+//                        time limit, names); shared by the call and the
+//                        maintenance run.
 
 // True when the command line asks for the usage text (--help, -?, /?).
 bool HelpRequested();
@@ -21,3 +22,8 @@ void RunStartupCommon();
 [[noreturn]] void RunMaintenanceMode();
 [[noreturn]] void RunCall();
 void CallSetUp();
+// The closing screen of a visit, then the end of the program (exit code 0)
+// through the exit handlers, which save the drop file and the account.  A
+// forced return (a caught robber) leaves out the closing pause and the
+// "Returning user to BBS" log line.
+[[noreturn]] void LeaveBank(bool forced);

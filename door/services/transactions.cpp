@@ -22,6 +22,7 @@
 #include "door/runtime/line_input.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
+#include "door/services/service_screen.h"
 
 namespace {
 
@@ -31,40 +32,6 @@ void PayLoan(std::int32_t& loan, std::int32_t& banked, std::int32_t& depositedTo
   loan = r.loan;
   banked = r.banked;
   depositedToday = r.depositedToday;
-}
-
-// Moves minutes out of the call (negative: into it) and updates the shown time.
-void TakeMinutesFromCall(std::int32_t minutes) {
-  gSession.timeLimit -= minutes * 60.0;
-  RefreshTimeLeft();
-}
-
-// Shows the amount question and reads the amount.  False when the caller
-// entered nothing; `typed` is the text as entered (for the log).
-bool AskAmount(const std::string& title, const std::string& prompt, std::int32_t maximum, std::string& typed,
-               std::int32_t& amount) {
-  ClearWorkArea();
-  ShowWorkTitle(title);
-  ShowWorkText(prompt + FormatThousands(maximum) + "`B] `|`|`P=`B> ");
-  SetBackground(ColourCycle(gSession.colourB));
-  DoorWrite(std::string(20, ' ') + "\x1b[20D");
-  typed.clear();
-  ReadNumberField(typed, LongToStr(maximum), "");
-  if (typed.empty()) return false;
-  amount = StrToLong(typed);
-  return true;
-}
-
-void BackToMenu() {
-  ShowBalanceColumn();
-  ClearWorkArea();
-  DrawLogo();
-  ShowSelectPrompt();
-}
-
-void EndAmountDialogue() {
-  SetBackground(0);
-  BackToMenu();
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "door/services/caught_robber.h"
+
+#include <cstdint>
+
+#include "common/message_base.h"
+#include "common/real_convert.h"
+#include "common/records/passbook_entry.h"
+#include "common/text.h"
+#include "door/bank/activity_log.h"
+#include "door/bank/bank_file.h"
+#include "door/bank/config.h"
+#include "door/bank/passbook.h"
+#include "door/bank/startup.h"
+#include "door/bbs/bbs_caller.h"
+#include "door/runtime/balance_column.h"
+#include "door/runtime/door_session.h"
+#include "door/runtime/key_input.h"
+#include "door/runtime/session_time.h"
+#include "door/runtime/work_area.h"
+#include "door/services/penalty_sets.h"
+#include "door/services/service_screen.h"
+#include "door/services/stored_account.h"
+
+namespace {
+
+std::string FailureText(const std::string& opening, const RobPenalty& set, const CallLoss& loss) {
+  return opening + LongToStr(RatePercent(set.timeLeftFineRate)) + "%`B]`N " + " of time and `B[`P" +
+         LongToStr(RatePercent(set.kbLeftFineRate)) + "%`B]`N of KB `B(`P" + FormatThousands(loss.minutes) +
+         "`N Mins, `P" + FormatThousands(loss.kb) + "`N KB`B)`N.  `|Press any key...";
+}
+
+std::string LostText(const CallLoss& loss) {
+  return FormatThousands(loss.minutes) + " minutes & " + FormatThousands(loss.kb) + " KB";
+}
+
+// The account's penalty and the call's losses; the penalty is on file before
+// anyone is told of the attempt.
+CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
+  UpdateMinutesLeft();
+  const CallLoss loss =
+      CaughtLoss(gSession.timeLimit, gCaller.minutesLeft, gCaller.kbLeft, set.timeLeftFineRate, set.kbLeftFineRate);
+  ChargePenalty(gAccount.robPenalty, set, mask);
+  CommitToStoredAccount([](BankAccount& stored) { stored.robPenalty = gAccount.robPenalty; });
+  gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{loss.kb});
+  TakeMinutesFromCall(loss.minutes);
+  RefreshKbLeft();
+  return loss;
+}
+
+// The pages after the failure text, then the forced return.
+[[noreturn]] void SendBack(const RobPenalty& set, std::uint16_t mask) {
+  ShowWorkNotice("You also lost...", PenaltyListText(set, mask));
+  ShowWorkNotice("Return to BBS", "`NFor security reasons, you will now be returned to the BBS.  Press any key...");
+  LeaveBank(true);
+}
+
+const RobPenalty& CallersSet() { return gConfig.robPenalties[static_cast<std::size_t>(PenaltySetFor())]; }
+
+}  // namespace
+
+void CatchBankRobber() {
+  ShowWorkTitle("Access Denied");
+  const RobPenalty& set = CallersSet();
+  const std::uint16_t mask = gConfig.bankRobPenaltyItems;
+  const CallLoss loss = ChargeCaller(set, mask);
+  PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
+  ShowWorkText(FailureText("`NBank breach failed.  Deducted `B[`P", set, loss));
+  WriteLog("Caught robbing bank: Lost " + LostText(loss));
+  DoorReadKey();
+  SendBack(set, mask);
+}
+
+void CatchUserRobber(const std::string& victimName) {
+  ShowWorkTitle("Access Denied");
+  const RobPenalty& set = CallersSet();
+  const std::uint16_t mask = gConfig.userRobPenaltyItems;
+  const CallLoss loss = ChargeCaller(set, mask);
+  OpenNewMessage("Vaulteron Criminology", victimName, "Robbery");
+  AddMessageLine("`B[`P" + gAccount.userName + "`B]`N attempted to break into your account but was caught in the act, " +
+                 "and was charged `B[`P" + FormatThousands(loss.minutes) + "`B]`N mins & `B[`P" +
+                 FormatThousands(loss.kb) + "`B]`N KB.");
+  CloseMessage();
+  WriteLog("Was caught breaking into " + victimName + "'s account -- Lost " + LostText(loss));
+  PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
+  ShowWorkText(FailureText("`NUser rob failed.  Deducted `B[`P", set, loss));
+  DoorReadKey();
+  SendBack(set, mask);
+}

@@ -1,0 +1,143 @@
+#include "door/services/user_robbery.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/message_base.h"
+#include "common/real_convert.h"
+#include "common/records/passbook_entry.h"
+#include "common/text.h"
+#include "door/bank/activity_log.h"
+#include "door/bank/bank_file.h"
+#include "door/bank/config.h"
+#include "door/bank/main_screen.h"
+#include "door/bank/passbook.h"
+#include "door/bbs/bbs_caller.h"
+#include "door/runtime/key_input.h"
+#include "door/runtime/line_input.h"
+#include "door/runtime/work_area.h"
+#include "door/services/caught_robber.h"
+#include "door/services/penalty_sets.h"
+#include "door/services/robbery_rules.h"
+#include "door/services/service_screen.h"
+#include "door/services/stored_account.h"
+
+namespace {
+
+constexpr int kLongestName = 35;
+
+std::string NameKey(const std::string& name) { return Trim(UpperCase(name)); }
+
+std::string Amounts(std::int32_t minutes, std::int32_t kb) {
+  return FormatThousands(minutes) + "`B]`N mins & " + "`B[`P" + FormatThousands(kb) + "`B]`N KB";
+}
+
+void SendBankMessage(const std::string& from, const std::string& to, const std::string& subject,
+                     const std::string& line) {
+  OpenNewMessage(from, to, subject);
+  AddMessageLine(line);
+  CloseMessage();
+}
+
+// The theft, once the combination opened the account.
+void UserRobberyWon(const FoundAccount& found) {
+  ShowWorkTitle("Access Granted");
+  const BankAccount& before = found.account;
+  const std::string& victim = before.userName;
+  const std::int32_t minutes = RobberyShare(before.timeBanked, gConfig.userRobWinTime);
+  const std::int32_t kb = RobberyShare(before.kbBanked, gConfig.userRobWinKb);
+
+  BankAccount robbed = before;
+  robbed.timeBanked = AddClamped(robbed.timeBanked, -std::int64_t{minutes});
+  robbed.kbBanked = AddClamped(robbed.kbBanked, -std::int64_t{kb});
+  const bool insured = before.insuranceDays > 0;
+  Reimbursement back;
+  BankAccount settled = robbed;
+  if (insured) {
+    back = InsurancePayback(minutes, kb, PerClassValue(gConfig.insuranceCoverTime),
+                            PerClassValue(gConfig.insuranceCoverKb));
+    settled.timeBanked = AddClamped(settled.timeBanked, back.minutes);
+    settled.kbBanked = AddClamped(settled.kbBanked, back.kb);
+  }
+
+  // The money moves first, the victim's record and then the caller's, each
+  // synced, so that a crash leaves at most a notice untold; the victim's
+  // record is written once with the theft and the insurance together.
+  WriteAccount(found.index, settled);
+  BankFile().Sync();
+  gAccount.timeBanked = AddClamped(gAccount.timeBanked, minutes);
+  gAccount.kbBanked = AddClamped(gAccount.kbBanked, kb);
+  CommitToStoredAccount([&](BankAccount& stored) {
+    stored.timeBanked = AddClamped(stored.timeBanked, minutes);
+    stored.kbBanked = AddClamped(stored.kbBanked, kb);
+  });
+
+  SendBankMessage("Vaulteron Criminology", victim, "Robbery",
+                  "`NSomeone has broken into your account and stolen `B[`P" + Amounts(minutes, kb) + "!");
+  WriteLog("Stole " + FormatThousands(minutes) + " minutes & " + FormatThousands(kb) + " KB from " + victim + "!");
+  AppendPassbookEntry(victim, MakePassbookEntry(kItemROB, kb, 0, minutes, 0, robbed));
+  if (insured) {
+    SendBankMessage("Vaulteron Insurance", victim, "Insurance Coverage",
+                    "`NYou have been reimbursed `B[`P" + Amounts(back.minutes, back.kb) + " for the preceeding theft.");
+    AppendPassbookEntry(victim, MakePassbookEntry(kItemINS, 0, back.kb, 0, back.minutes, settled));
+  }
+  PostPassbook(kItemROB, 0, kb, 0, minutes);
+
+  ShowWorkText("`NUser's account successfully accessed.  Transferred `B[`P" +
+               LongToStr(RatePercent(gConfig.userRobWinTime)) + "%`B]`N of user's time and" + " `B[`P" +
+               LongToStr(RatePercent(gConfig.userRobWinKb)) + "%`B]`N of user's KB `B(`P" +
+               FormatThousands(minutes) + "`N Mins, `P" + FormatThousands(kb) +
+               "`N KB`B)`N to your account.  `|Press any key...");
+  DoorReadKey();
+}
+
+}  // namespace
+
+void RobUser(const CombinationBoard& board) {
+  const char* const kDenied = "Access Denied";
+  if (gAccount.robbingEnabled == 0) {
+    ShowWorkNotice(kDenied,
+                   "`NSorry, you disabled user robbing the first time you entered Vaulteron.  Due to this, you "
+                   "cannot rob other users or be robbed by them.  Press any key...");
+    return;
+  }
+  ClearWorkArea();
+  AskOnSelectLine("`NEnter name of user to rob: ");
+  std::string typed;
+  ReadLine(typed, kLongestName);
+  const std::string name = NameKey(typed);
+  ClearSelectLine();
+  if (name.empty()) return;
+
+  if (name == NameKey(gCaller.name) || name == NameKey(gAccount.userName)) {
+    ShowWorkTitle("Split Personality");
+    ShowWorkText("`NYou reach into your pocket and take out $5... Muahahaha... he'll never know...");
+    WriteLog("Stupid user -- Tried to rob his/her self");
+    DoorReadKey();
+    return;
+  }
+  const FoundAccount found = FindAccount(name);
+  if (found.index < 0) {
+    WriteLog("Attempted to rob " + name + ": User not found");
+    AskOnSelectLine("`NUser not found in bank files.  Please check the userlist.  Press any key...");
+    DoorReadKey();
+    return;
+  }
+  if (found.account.robbingEnabled == 0) {
+    ShowWorkNotice(kDenied,
+                   "`NSorry, the user who you are trying to rob has disabled user robbing.Due to this, he cannot be "
+                   "robbed or rob anyone else.  Press any key...");
+    return;
+  }
+  AskOnSelectLine("`NChances of success are `B[`P1 in 6`B]`N.  Proceed `B(`Py`B/`PN`B)`N? ");
+  const char key = ReadUpperKey();
+  ClearSelectLine();
+  if (key != 'Y') return;
+
+  const int typedNumber = ReadCombination(board, "User Robbery", " `|`|`NTry Which Account Number: ");
+  if (typedNumber == 0) return;
+  ClearWorkArea();
+  if (!CombinationOpens(typedNumber)) CatchUserRobber(found.account.userName);
+  UserRobberyWon(found);
+  ClearSelectLine();
+}
