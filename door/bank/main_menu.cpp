@@ -6,6 +6,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
+#include "door/correspondence/external_modules.h"
 #include "door/services/transactions.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
@@ -71,13 +72,14 @@ void MainMenu() {
       case '2': WithdrawTime(); break;
       case '3': DepositKb(); break;
       case '4': WithdrawKb(); break;
+      case 'C': ExternalModulesMenu(); break;
       case 'Q':
         if (AskQuit()) return;
         break;
       case 'R': DrawMainScreen(); break;
       default:
-        // Transfers, purchasing, investments, crime, options and modules are
-        // not open yet: the select line comes back unchanged.
+        // Transfers, purchasing, investments, crime and options are not
+        // open yet: the select line comes back unchanged.
         ShowSelectPrompt();
         break;
     }
