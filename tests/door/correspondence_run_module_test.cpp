@@ -17,7 +17,10 @@
 #include "door/bbs/bbs_caller.h"
 #include "door/correspondence/external_modules.h"
 #include "door/runtime/door_session.h"
+#include "door/runtime/session.h"
 #include "door/runtime/session_time.h"
+#include "platform/caller_line.h"
+#include "platform/fake_caller_line.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/process_launcher.h"
@@ -25,6 +28,9 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// Outlives the session's line.
+platform::FakeLineState fakeLine;
 
 class ScriptedLauncher final : public platform::ProcessLauncher {
  public:
@@ -75,6 +81,7 @@ class RunModuleTest : public ::testing::Test {
     gAccount = mine;
   }
   void TearDown() override {
+    platform::SetCallerLineFactory({});
     CloseBankFile();
     std::filesystem::current_path(before_);
     platform::SetProcessLauncher(nullptr);
@@ -82,6 +89,18 @@ class RunModuleTest : public ::testing::Test {
   }
 
   std::string Info() const { return gConfig.modulesPath + "VXINFO.DAT"; }
+
+  // A call on COM1 (a fake line), started from a DORINFO1.DEF.
+  void StartRemoteCall() {
+    fakeLine = platform::FakeLineState{};
+    platform::SetCallerLineFactory(
+        [](int) -> std::unique_ptr<platform::CallerLine> { return std::make_unique<platform::FakeCallerLine>(fakeLine); });
+    harness::WriteFileText(dir / "DORINFO1.DEF",
+                           "BBS\r\nJANE\r\nSYSOP\r\nCOM1\r\n19200 BAUD,N,8,1\r\n0\r\nJOHN\r\nCALLER\r\nTOWN\r\n1\r\n"
+                           "100\r\n60\r\n");
+    InitLinkhaven(dir.Path());
+    fakeLine.baud = 0;
+  }
   // A module that runs `minutes` and sets line `line` (1-based) of VXINFO.DAT to `text`.
   void ModuleSets(int line, std::string text, double minutes = 0) {
     launcher.module = [this, line, text, minutes] {
@@ -153,6 +172,28 @@ TEST_F(RunModuleTest, AModuleThatCannotStartLeavesTheExchangeFile) {
   RunModule(module);
   EXPECT_TRUE(harness::FileExists(Info()));
   EXPECT_EQ(gAccount.timeBanked, 130);
+}
+
+TEST_F(RunModuleTest, ARemoteCallLendsTheLineAndTakesItBack) {
+  StartRemoteCall();
+  ModuleSets(0, "");
+  RunModule(module);
+  EXPECT_EQ(fakeLine.suspends, 1);
+  EXPECT_EQ(fakeLine.resumes, 1);
+  EXPECT_EQ(fakeLine.baud, 19200u);  // the speed set again
+  ASSERT_EQ(launcher.specs.size(), 1u);
+  ASSERT_EQ(launcher.specs[0].environment.size(), 1u);
+  EXPECT_EQ(launcher.specs[0].environment[0].second, platform::CallerLineDevice(1));
+}
+
+TEST_F(RunModuleTest, ALineThatCannotBeTakenBackEndsTheDoor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  StartRemoteCall();
+  platform::SetConsole(platform::MakeHeadlessConsole());
+  fakeLine.resumeFails = true;
+  ModuleSets(0, "");
+  EXPECT_EXIT(RunModule(module), ::testing::ExitedWithCode(0),
+              "Cannot re-initialize COM1 after execution of test\\.sh!\nPlease fix or remove this module!");
 }
 
 TEST_F(RunModuleTest, ADamagedExchangeFileEndsTheDoor) {

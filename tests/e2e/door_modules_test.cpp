@@ -195,3 +195,63 @@ TEST_F(Modules, HangUpSignalWhileAModuleRunsReachesItAndTheDoorSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a local call the module has the SysOp's terminal, and the door's screen
+// comes back afterwards.
+TEST_F(Modules, InALocalCallTheModuleHasTheSysopsTerminal) {
+  fx.dorinfo.port = "COM0";
+  fx.WriteFiles();
+  Script("local.sh",
+         "printf '\\033[2J\\033[HLocal module, port [%s]\\n' \"${VLTRN_PORT-unset}\"\n"
+         "read answer\n"
+         "echo \"$answer\" > ANSWER.TXT\n");
+  Index({{"Local", "local.sh"}});
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.caller = harness::CallerLine::kNone;
+  auto door = fx.Start(options);
+  const auto& local = door->LocalScreen();
+  ASSERT_TRUE(door->WaitUntil([&] { return local.Row(21).find("[Q] Quit") != std::string::npos; }, "the menu"));
+  door->LocalType("c");
+  ASSERT_TRUE(door->WaitForLocalText("Select:"));
+  door->LocalType("a");
+  ASSERT_TRUE(door->WaitForLocalText("Local module, port [unset]"));
+  door->LocalType("typed here\r");
+  ASSERT_TRUE(door->WaitUntil([&] { return local.Row(21).find("[Q] Quit") != std::string::npos &&
+                                           local.Row(6).find("Banked Time") != std::string::npos; },
+                              "the door's screen repainted"));
+  EXPECT_EQ(harness::ReadFileText(ModuleFile("ANSWER.TXT")).value_or(""), "typed here\n");
+  EXPECT_FALSE(local.Contains("Local module"));
+}
+
+}  // namespace
+
+namespace {
+
+// With VLTRN_PORT=stdio the module talks to the caller on the door's own
+// standard streams.
+TEST_F(Modules, OnTheStandardStreamsTheModuleHasThem) {
+  Script("stdio.sh",
+         "printf '\\033[2J\\033[HModule on [%s]\\r\\n' \"$VLTRN_PORT\"\n"
+         "read answer\n"
+         "echo \"$answer\" > ANSWER.TXT\n");
+  Index({{"Stdio", "stdio.sh"}});
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.caller = harness::CallerLine::kStdio;
+  options.console = harness::Console::kHeadless;
+  auto door = fx.Start(options);
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  ASSERT_TRUE(door->WaitForCallerText("Module on [stdio]"));
+  door->CallerType("from the caller\r");
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_EQ(harness::ReadFileText(ModuleFile("ANSWER.TXT")).value_or(""), "from the caller\n");
+  // The line is raw again: a key reaches the menu at once.
+  door->CallerType("1");
+  EXPECT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+}
+
+}  // namespace
