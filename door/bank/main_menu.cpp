@@ -78,8 +78,8 @@ void MainMenu() {
         break;
       case 'R': DrawMainScreen(); break;
       default:
-        // Transfers, purchasing, investments, crime and options are not
-        // open yet: the select line comes back unchanged.
+        // Transfers, purchasing, investments, crime, options and modules are
+        // not open yet: the select line comes back unchanged.
         ShowSelectPrompt();
         break;
     }

@@ -165,10 +165,9 @@ void RunModule(const ModuleEntry& module) {
 
   const std::string before = platform::CurrentDirectory();
   ChangeToModules();
-  platform::WriteFileAtomically(platform::ResolveFile("", kInfoFile), [] {
-    const std::string text = FormatVxInfo(InfoFromCall());
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-  }());
+  const std::string info = FormatVxInfo(InfoFromCall());
+  platform::WriteFileAtomically(platform::ResolveFile("", kInfoFile),
+                                std::vector<std::uint8_t>(info.begin(), info.end()));
 
   platform::CallerLine* line = IsLocalMode() ? nullptr : SessionLine();
   SendPendingOutput();
