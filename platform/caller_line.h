@@ -48,6 +48,18 @@ class CallerLine {
   // A descriptor that becomes readable when data arrives or the line drops,
   // for blocking waits; -1 when there is none (a fake).
   virtual int WaitDescriptor() const { return -1; }
+
+  // For a child program that uses the line: Suspend puts the line back in the
+  // mode the door found it in, Resume sets the door's mode again; false when
+  // the line refuses.  Lines without a mode of their own accept both.
+  virtual bool Suspend() { return true; }
+  virtual bool Resume() { return true; }
+  // The descriptors a child gets as standard input and output; -1 when the
+  // line has none to hand over.
+  virtual int InputDescriptor() const { return -1; }
+  virtual int OutputDescriptor() const { return -1; }
+  // False when dropping DTR cannot end the call (a pseudo-terminal, stdio).
+  virtual bool CanHangUp() const { return true; }
 };
 
 // The device a COM port number opens: $VLTRN_PORT ("stdio", "socket:N" or a

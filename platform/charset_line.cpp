@@ -44,6 +44,11 @@ class Utf8Line final : public CallerLine {
   void Drain() override { line_->Drain(); }
   void Release() override { line_->Release(); }
   int WaitDescriptor() const override { return line_->WaitDescriptor(); }
+  bool Suspend() override { return line_->Suspend(); }
+  bool Resume() override { return line_->Resume(); }
+  int InputDescriptor() const override { return line_->InputDescriptor(); }
+  int OutputDescriptor() const override { return line_->OutputDescriptor(); }
+  bool CanHangUp() const override { return line_->CanHangUp(); }
 
  private:
   void Decode(int byte) {

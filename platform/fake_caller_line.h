@@ -21,6 +21,9 @@ struct FakeLineState {
   int sends = 0;          // Send calls (one per DoorWrite)
   bool released = false;
   std::uint32_t baud = 0;
+  int suspends = 0;       // lent to a child program
+  int resumes = 0;        // taken back
+  bool resumeFails = false;
 };
 
 class FakeCallerLine final : public CallerLine {
@@ -35,6 +38,8 @@ class FakeCallerLine final : public CallerLine {
   void SetDtr(bool raised) override;
   void Drain() override { ++s_.drains; }
   void Release() override { s_.released = true; }
+  bool Suspend() override { return ++s_.suspends, true; }
+  bool Resume() override { return ++s_.resumes, !s_.resumeFails; }
 
  private:
   FakeLineState& s_;

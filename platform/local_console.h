@@ -42,6 +42,11 @@ class LocalConsole {
   virtual void Sound(int hertz, int milliseconds) { (void)hertz, (void)milliseconds; }
   // Gives the terminal back (ncurses ends); the model stays.
   virtual void Shutdown() {}
+  // Lends the terminal to a child program (an interactive shell): the screen
+  // is left and standard error reaches the terminal again; Resume takes it
+  // back and repaints the whole model.
+  virtual void Suspend() {}
+  virtual void Resume() {}
 
  protected:
   TextScreen screen_;

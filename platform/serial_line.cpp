@@ -41,13 +41,7 @@ class FdLine final : public BufferedLine {
       haveSaved_ = true;
       // The last close must not lower DTR: the caller goes back to the BBS.
       saved_.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-      termios raw = saved_;
-      cfmakeraw(&raw);  // 8 data bits, no parity
-      raw.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);  // one stop bit
-      raw.c_cflag |= CREAD | CLOCAL;  // carrier is read from DCD, not signalled
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
-      tcsetattr(in_, TCSANOW, &raw);
+      SetRawMode();
     }
   }
   ~FdLine() override { Release(); }
@@ -109,8 +103,45 @@ class FdLine final : public BufferedLine {
 
   int WaitDescriptor() const override { return lost_ ? -1 : in_; }
 
+  bool Suspend() override {
+    if (released_) return false;
+    bool ok = SetBlocking(true);
+    if (haveSaved_) ok = tcsetattr(in_, TCSANOW, &saved_) == 0 && ok;
+    return ok;
+  }
+
+  bool Resume() override {
+    if (released_) return false;
+    bool ok = SetBlocking(false);
+    if (haveSaved_) ok = SetRawMode() && ok;
+    return ok;
+  }
+
+  int InputDescriptor() const override { return released_ ? -1 : in_; }
+  int OutputDescriptor() const override { return released_ ? -1 : out_; }
+  bool CanHangUp() const override { return modem_; }
+
  private:
   int ReceiveDescriptor() const override { return in_; }
+  bool SetRawMode() {
+    termios raw = saved_;
+    cfmakeraw(&raw);  // 8 data bits, no parity
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);  // one stop bit
+    raw.c_cflag |= CREAD | CLOCAL;  // carrier is read from DCD, not signalled
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return tcsetattr(in_, TCSANOW, &raw) == 0;
+  }
+
+  // A device is opened non-blocking for the door; a child expects blocking reads.
+  // The door's own standard streams are left as they were handed over.
+  bool SetBlocking(bool blocking) {
+    if (!owns_) return true;
+    const int flags = fcntl(in_, F_GETFL);
+    if (flags < 0) return false;
+    const int wanted = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+    return fcntl(in_, F_SETFL, wanted) == 0;
+  }
 
   // Takes what has arrived without waiting; notes the end of input or a hang-up.
   void Fill() override {

@@ -67,6 +67,12 @@ class SocketLine final : public BufferedLine {
 
   int WaitDescriptor() const override { return lost_ || released_ ? -1 : fd_; }
 
+  // A module gets the connection itself, as socket doors do; the BBS owns the
+  // socket, so the door cannot hang it up.
+  int InputDescriptor() const override { return released_ ? -1 : fd_; }
+  int OutputDescriptor() const override { return released_ ? -1 : fd_; }
+  bool CanHangUp() const override { return false; }
+
  private:
   int ReceiveDescriptor() const override { return fd_; }
 

@@ -112,6 +112,29 @@ class TerminalConsole final : public LocalConsole {
     ReleaseStandardError();
   }
 
+  void Suspend() override {
+    if (ended_ || suspended_) return;
+    suspended_ = true;
+    endwin();
+    std::fflush(stdout);
+    ReleaseStandardError();
+  }
+
+  void Resume() override {
+    if (ended_ || !suspended_) return;
+    suspended_ = false;
+    CaptureStandardError();
+    reset_prog_mode();
+    clearok(stdscr, TRUE);
+    drawnOnce_ = false;
+    Refresh();
+  }
+
+  // The terminal's bell stands for any tone.
+  void Sound(int, int) override {
+    if (!ended_ && !suspended_) beep();
+  }
+
  private:
   int Pair(int fg, int bg) const { return bg * (sixteen_ ? 16 : 8) + (sixteen_ ? fg : fg & 7) + 1; }
 
@@ -204,6 +227,7 @@ class TerminalConsole final : public LocalConsole {
   int savedError_ = -1;
   bool sixteen_ = false;
   bool ended_ = false;
+  bool suspended_ = false;
   bool keyboardGone_ = false;
   bool drawnOnce_ = false;
   Cell drawn_[TextScreen::kRows][TextScreen::kColumns]{};

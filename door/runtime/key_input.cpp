@@ -13,6 +13,10 @@
 #include "door/runtime/session.h"
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
+#include "door/runtime/status_bar.h"
+#include "door/runtime/sysop_chat.h"
+#include "door/runtime/sysop_keys.h"
+#include "door/runtime/sysop_shell.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/program_end.h"
@@ -71,8 +75,7 @@ void InactivityWarning(double waitStart) {
   }
 }
 
-// A local extended key: the SysOp's commands.  The others come with a later
-// version of the console and are swallowed until then.
+// A local extended key: the SysOp's commands; other keys are swallowed.
 void SysopCommand(int scanCode) {
   switch (scanCode) {
     case platform::scan::kF1:
@@ -80,6 +83,18 @@ void SysopCommand(int scanCode) {
     case platform::scan::kF3:
       gSession.statusBarMode = scanCode - platform::scan::kF1 + 1;
       CheckSession(true);
+      break;
+    case platform::scan::kF4: ExitToBbs(); break;
+    case platform::scan::kF5: BeepUser(); break;
+    case platform::scan::kF6: DisconnectUser(); break;
+    case platform::scan::kF7: SendLineNoise(); break;
+    case platform::scan::kF8:
+      if (gSession.shellAndChatDisabled) ShowStatusLine(2, "DOS shell disabled at this time");
+      else SysopDosShell();
+      break;
+    case platform::scan::kF10:
+      if (gSession.shellAndChatDisabled) ShowStatusLine(2, "Chat mode disabled at this time");
+      else SysopChat();
       break;
     case platform::scan::kUp:
       gSession.timeLimit += 300;

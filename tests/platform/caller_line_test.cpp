@@ -160,3 +160,42 @@ TEST(CallerLine, StdioTerminalIsRawForTheSessionAndRestoredAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child program borrows the line: Suspend gives back the mode the door
+// found (cooked, blocking) and hands out the descriptors, Resume makes it raw
+// and non-blocking again.  A pseudo-terminal cannot be hung up by DTR.
+TEST(CallerLine, LentToAChildAndTakenBack) {
+  Pty pty;
+  setenv("VLTRN_PORT", pty.SlaveName().c_str(), 1);
+  auto line = platform::OpenCallerLine(1);
+  unsetenv("VLTRN_PORT");
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->CanHangUp());
+  const int fd = line->InputDescriptor();
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(line->OutputDescriptor(), fd);
+  termios mode{};
+  ASSERT_EQ(tcgetattr(fd, &mode), 0);
+  EXPECT_EQ(mode.c_lflag & ICANON, 0u);
+  EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+
+  ASSERT_TRUE(line->Suspend());
+  ASSERT_EQ(tcgetattr(fd, &mode), 0);
+  EXPECT_NE(mode.c_lflag & ICANON, 0u);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+
+  ASSERT_TRUE(line->Resume());
+  ASSERT_EQ(tcgetattr(fd, &mode), 0);
+  EXPECT_EQ(mode.c_lflag & ICANON, 0u);
+  EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  line->Send("ok");
+  EXPECT_EQ(pty.ReadAvailable(), "ok");
+
+  line->Release();
+  EXPECT_FALSE(line->Suspend());
+  EXPECT_EQ(line->InputDescriptor(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "door/runtime/program_launch.h"
+
+#include <cstdlib>
+
+#include "door/runtime/launch_result.h"
+#include "door/runtime/program_lookup.h"
+#include "door/runtime/redirection.h"
+#include "platform/process_launcher.h"
+
+namespace {
+
+void AppendWords(std::vector<std::string>& argv, std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    std::size_t end = text.find_first_of(" \t", start);
+    if (end == std::string_view::npos) end = text.size();
+    argv.emplace_back(text.substr(start, end - start));
+    at = end;
+  }
+}
+
+// A path as one word of a POSIX shell's command line.
+std::string ShellQuoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+LaunchResult Run(platform::ChildSpec spec, const ChildStreams& streams) {
+  spec.inputDescriptor = streams.input;
+  spec.outputDescriptor = streams.output;
+  spec.environment = streams.environment;
+  const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(spec);
+  return {EncodeChildOutcome(outcome), outcome.kind != platform::ChildOutcome::Kind::kNotStarted};
+}
+
+}  // namespace
+
+LaunchResult RunProgram(std::string_view program, std::string_view commandLine, std::uint16_t, std::uint16_t, bool,
+                        const ChildStreams& streams) {
+  const std::optional<Interpreter> interpreter = FindInterpreter();
+  const char* path = std::getenv("PATH");
+  const FoundProgram found = FindProgram(program, interpreter.has_value(), path != nullptr ? path : "");
+  if (found.kind <= program_kind::kNotFound)
+    return {static_cast<std::uint16_t>(launch_code::kNotFound - found.kind), false};
+  if (found.kind != program_kind::kProgram && !interpreter) return {launch_code::kNoInterpreter, false};
+
+  const std::optional<Redirections> redirections = ParseRedirections(commandLine);
+  if (!redirections) return {launch_code::kRedirection, false};
+
+  platform::ChildSpec spec;
+  if (found.kind == program_kind::kProgram) {
+    spec.program = found.path;
+    spec.argv.push_back(found.path);
+    AppendWords(spec.argv, redirections->commandLine);
+  } else {
+    spec.program = interpreter->path;
+    spec.argv.push_back(interpreter->path);
+    AppendWords(spec.argv, interpreter->arguments);
+    if (found.kind == program_kind::kBatch) {
+      spec.argv.push_back("-c");
+      std::string line = ShellQuoted(found.path);
+      if (!redirections->commandLine.empty()) line += " " + redirections->commandLine;
+      spec.argv.push_back(line);
+    } else {
+      AppendWords(spec.argv, redirections->commandLine);
+    }
+  }
+  if (redirections->input) spec.inputFile = platform::ChildFile{*redirections->input, false};
+  if (redirections->output) spec.outputFile = platform::ChildFile{*redirections->output, redirections->appendOutput};
+  if (redirections->error) spec.errorFile = platform::ChildFile{*redirections->error, false};
+  return Run(std::move(spec), streams);
+}
+
+LaunchResult RunProgramFile(const std::string& path, const ChildStreams& streams) {
+  platform::ChildSpec spec;
+  spec.program = path;
+  spec.argv.push_back(path);
+  return Run(std::move(spec), streams);
+}

@@ -1,0 +1,257 @@
+// External modules from the main menu (key C): the list of MODULES.IDX,
+// small shell scripts as modules that read and change VXINFO.DAT and talk to
+// the caller on the line, a module that cannot start, and a hang-up while a
+// module runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "harness/door_fixture.h"
+#include "door_e2e_support.h"
+
+namespace {
+
+using namespace door_e2e;
+
+class Modules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FastConfig(fx);
+    fx.WriteFiles();
+    AccountBytes mine;
+    mine.timeBanked = 120;
+    mine.kbBanked = 500;
+    WriteAccount(fx, mine);
+  }
+  std::string ModuleFile(const std::string& name) const { return fx.DataFile("MODULES/" + name); }
+  // A shell script in the modules directory.
+  void Script(const std::string& name, const std::string& body) {
+    harness::WriteFileText(ModuleFile(name), "#!/bin/sh\n" + body);
+    chmod(ModuleFile(name).c_str(), 0755);
+  }
+  // MODULES.IDX with (name, program) pairs, CR LF line ends.
+  void Index(const std::vector<std::pair<std::string, std::string>>& modules) {
+    std::string text;
+    for (const auto& [name, program] : modules) text += name + "\r\n" + program + "\r\nN\r\n";
+    harness::WriteFileText(fx.DataFile("MODULES.IDX"), text);
+  }
+  std::unique_ptr<harness::PtyProgram> StartAtMenu() {
+    auto door = fx.StartDoor();
+    EXPECT_TRUE(AtMenu(*door));
+    return door;
+  }
+  // Messages stay for twice the standard pause: long enough to be read by the test.
+  void ShowMessagesForAWhile() {
+    fx.config.pauseSeconds = 1.5;
+    fx.WriteFiles();
+  }
+  harness::Bytes Bank() const { return *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")); }
+
+  harness::DoorFixture fx{1};
+};
+
+TEST_F(Modules, ModuleChangesBankedTimeAndKbLeftAndTalksToTheCaller) {
+  // Line 15 is the banked time, line 6 the KB left.
+  Script("charge.sh",
+         "printf '\\033[2J\\033[HHello from the module, %s\\r\\n' \"$(head -n 1 VXINFO.DAT | tr -d '\\r')\"\n"
+         "printf 'port %s\\r\\n' \"$VLTRN_PORT\"\n"
+         "read answer\n"
+         "awk '{ sub(/\\r$/, \"\") } NR == 15 { $0 -= 10 } NR == 6 { $0 = 777 } { printf \"%s\\r\\n\", $0 }' "
+         "VXINFO.DAT > VXINFO.NEW && mv VXINFO.NEW VXINFO.DAT\n");
+  Index({{"Charge Ten", "charge.sh"}});
+  auto door = StartAtMenu();
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("A] Charge Ten"));
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  ASSERT_TRUE(door->WaitForCallerText("Hello from the module, John Caller"));
+  EXPECT_TRUE(door->WaitForCallerText("port " + door->CallerPortPath()));
+  door->CallerType("ok\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "110"));
+  ASSERT_TRUE(BalanceShows(*door, 9, "777"));
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_FALSE(harness::FileExists(ModuleFile("VXINFO.DAT")));
+  // The line is the door's again.
+  door->CallerType("qy");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  const harness::Bytes bank = Bank();
+  EXPECT_EQ(I32At(bank, 266), 110);
+  EXPECT_EQ(I32At(bank, 270), 500);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+}
+
+TEST_F(Modules, ModuleThatLeavesTheFileAsWrittenChangesNothing) {
+  Script("look.sh", "cp VXINFO.DAT SEEN.DAT\nsleep 1\n");
+  Index({{"Look", "LOOK.SH"}});  // found whatever the letter case
+  auto door = StartAtMenu();
+  door->CallerType("C");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("A");
+  ASSERT_TRUE(door->WaitUntil([&] { return !harness::FileExists(ModuleFile("VXINFO.DAT")) &&
+                                           harness::FileExists(ModuleFile("SEEN.DAT")); },
+                              "the module's run"));
+  ASSERT_TRUE(AtMenu(*door));
+  const std::string seen = *harness::ReadFileText(ModuleFile("SEEN.DAT"));
+  // The account's figures went out as 24 CR LF lines.
+  EXPECT_EQ(seen.substr(0, seen.find("\r\n")), "John Caller");
+  EXPECT_NE(seen.find("\r\n120\r\n500\r\n0\r\n0\r\n"), std::string::npos) << seen;
+  int lines = 0;
+  for (std::size_t at = 0; (at = seen.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 24);
+  EXPECT_TRUE(BalanceShows(*door, 6, "120"));
+  EXPECT_TRUE(BalanceShows(*door, 7, "500"));
+  EXPECT_TRUE(BalanceShows(*door, 9, "1,000"));
+}
+
+TEST_F(Modules, ModuleThatCannotStartLeavesTheExchangeFile) {
+  harness::WriteFileText(ModuleFile("broken.sh"), "no program\n");  // not executable
+  Index({{"Broken", "broken.sh"}, {"Missing", "/nonexistent/module"}});
+  ShowMessagesForAWhile();
+  auto door = StartAtMenu();
+  for (const char* key : {"a", "b"}) {
+    door->CallerType("c");
+    ASSERT_TRUE(door->WaitForCallerText("Select:"));
+    door->CallerType(key);
+    ASSERT_TRUE(door->WaitUntil(
+        [&] {
+          return door->CallerScreen().Contains("Sorry, this module is unavailable,") &&
+                 door->CallerScreen().Contains("inform the SysOp!");
+        },
+        "the module's error"));
+    ASSERT_TRUE(AtMenu(*door));
+    EXPECT_TRUE(harness::FileExists(ModuleFile("VXINFO.DAT")));
+  }
+  EXPECT_TRUE(door->Running());
+}
+
+TEST_F(Modules, NoModuleList) {
+  ShowMessagesForAWhile();
+  auto door = StartAtMenu();
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitUntil(
+      [&] {
+        return door->CallerScreen().Contains("Sorry, no external modules are") &&
+               door->CallerScreen().Contains("available!");
+      },
+      "the message"));
+  EXPECT_TRUE(door->CallerScreen().Contains("External Modules"));
+  EXPECT_TRUE(AtMenu(*door));
+}
+
+TEST_F(Modules, FourModulesArePagedAfterThree) {
+  Script("d.sh", "touch D-RAN\n");
+  Index({{"Alpha", "a.sh"}, {"Bravo", "b.sh"}, {"Charlie", "c.sh"}, {"Delta", "d.sh"}});
+  auto door = StartAtMenu();
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
+  const auto& screen = door->CallerScreen();
+  EXPECT_TRUE(screen.Contains("A] Alpha") && screen.Contains("B] Bravo") && screen.Contains("C] Charlie"));
+  EXPECT_FALSE(screen.Contains("D] Delta"));
+  door->CallerType(" ");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  EXPECT_TRUE(screen.Contains("D] Delta"));
+  EXPECT_FALSE(screen.Contains("A] Alpha"));
+  door->CallerType("e");  // past the last letter: nothing runs
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_FALSE(harness::FileExists(ModuleFile("D-RAN")));
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
+  door->CallerType(" ");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("d");
+  ASSERT_TRUE(door->WaitUntil([&] { return harness::FileExists(ModuleFile("D-RAN")); }, "module D"));
+  EXPECT_TRUE(AtMenu(*door));
+}
+
+TEST_F(Modules, HangUpSignalWhileAModuleRunsReachesItAndTheDoorSaves) {
+  Script("wait.sh",
+         "trap 'echo hup > HUP.TXT; exit 1' HUP\n"
+         "printf 'Module waiting\\r\\n'\n"
+         "while :; do sleep 1; done\n");
+  Index({{"Wait", "wait.sh"}});
+  auto door = StartAtMenu();
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("10\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "130"));
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  ASSERT_TRUE(door->WaitForCallerText("Module waiting"));
+  door->Signal(SIGHUP);
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_TRUE(harness::FileExists(ModuleFile("HUP.TXT")));
+  const harness::Bytes bank = Bank();
+  EXPECT_EQ(I32At(bank, 266), 130);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+  EXPECT_TRUE(RewrittenSinceAged(fx.BbsFile("EXITINFO.BBS")));
+}
+
+}  // namespace
+
+namespace {
+
+// In a local call the module has the SysOp's terminal, and the door's screen
+// comes back afterwards.
+TEST_F(Modules, InALocalCallTheModuleHasTheSysopsTerminal) {
+  fx.dorinfo.port = "COM0";
+  fx.WriteFiles();
+  Script("local.sh",
+         "printf '\\033[2J\\033[HLocal module, port [%s]\\n' \"${VLTRN_PORT-unset}\"\n"
+         "read answer\n"
+         "echo \"$answer\" > ANSWER.TXT\n");
+  Index({{"Local", "local.sh"}});
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.caller = harness::CallerLine::kNone;
+  auto door = fx.Start(options);
+  const auto& local = door->LocalScreen();
+  ASSERT_TRUE(door->WaitUntil([&] { return local.Row(21).find("[Q] Quit") != std::string::npos; }, "the menu"));
+  door->LocalType("c");
+  ASSERT_TRUE(door->WaitForLocalText("Select:"));
+  door->LocalType("a");
+  ASSERT_TRUE(door->WaitForLocalText("Local module, port [unset]"));
+  door->LocalType("typed here\r");
+  ASSERT_TRUE(door->WaitUntil([&] { return local.Row(21).find("[Q] Quit") != std::string::npos &&
+                                           local.Row(6).find("Banked Time") != std::string::npos; },
+                              "the door's screen repainted"));
+  EXPECT_EQ(harness::ReadFileText(ModuleFile("ANSWER.TXT")).value_or(""), "typed here\n");
+  EXPECT_FALSE(local.Contains("Local module"));
+}
+
+}  // namespace
+
+namespace {
+
+// With VLTRN_PORT=stdio the module talks to the caller on the door's own
+// standard streams.
+TEST_F(Modules, OnTheStandardStreamsTheModuleHasThem) {
+  Script("stdio.sh",
+         "printf '\\033[2J\\033[HModule on [%s]\\r\\n' \"$VLTRN_PORT\"\n"
+         "read answer\n"
+         "echo \"$answer\" > ANSWER.TXT\n");
+  Index({{"Stdio", "stdio.sh"}});
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.caller = harness::CallerLine::kStdio;
+  options.console = harness::Console::kHeadless;
+  auto door = fx.Start(options);
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  ASSERT_TRUE(door->WaitForCallerText("Module on [stdio]"));
+  door->CallerType("from the caller\r");
+  ASSERT_TRUE(AtMenu(*door));
+  EXPECT_EQ(harness::ReadFileText(ModuleFile("ANSWER.TXT")).value_or(""), "from the caller\n");
+  // The line is raw again: a key reaches the menu at once.
+  door->CallerType("1");
+  EXPECT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+}
+
+}  // namespace

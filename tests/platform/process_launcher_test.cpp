@@ -1,0 +1,92 @@
+// The live process launcher: exit codes, signals, failures to start told
+// apart from exit codes, redirections, descriptors and environment.
+#include "platform/process_launcher.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using Kind = platform::ChildOutcome::Kind;
+
+platform::ChildSpec Shell(const std::string& script) {
+  platform::ChildSpec spec;
+  spec.program = "/bin/sh";
+  spec.argv = {"sh", "-c", script};
+  return spec;
+}
+
+TEST(ProcessLauncher, ExitCodesAndSignals) {
+  platform::ProcessLauncher& launcher = platform::CurrentLauncher();
+  platform::ChildOutcome outcome = launcher.Run(Shell("exit 3"));
+  EXPECT_EQ(outcome.kind, Kind::kExited);
+  EXPECT_EQ(outcome.exitCode, 3);
+  outcome = launcher.Run(Shell("kill -TERM $$"));
+  EXPECT_EQ(outcome.kind, Kind::kSignalled);
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  // The door ignores SIGPIPE; the child gets the default back.
+  outcome = launcher.Run(Shell("kill -PIPE $$"));
+  EXPECT_EQ(outcome.kind, Kind::kSignalled);
+}
+
+TEST(ProcessLauncher, FailuresToStartAreNotExitCodes) {
+  testsupport::TempDir dir;
+  const std::string plain = dir / "plain";
+  harness::WriteFileText(plain, "not a program\n");
+  chmod(plain.c_str(), 0644);
+  const std::string garbage = dir / "garbage";
+  harness::WriteFileBytes(garbage, {0x7F, 'E', 'L', 'F', 0, 0});
+  chmod(garbage.c_str(), 0755);
+  struct Case {
+    std::string program;
+    int error;
+  };
+  for (const Case& c : {Case{dir / "missing", ENOENT}, Case{plain, EACCES}, Case{garbage, ENOEXEC}}) {
+    platform::ChildSpec spec;
+    spec.program = c.program;
+    const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(spec);
+    EXPECT_EQ(outcome.kind, Kind::kNotStarted) << c.program;
+    EXPECT_EQ(outcome.error, c.error) << c.program;
+  }
+  // A redirection file that cannot be opened.
+  platform::ChildSpec spec = Shell("true");
+  spec.inputFile = platform::ChildFile{dir / "none", false};
+  EXPECT_EQ(platform::CurrentLauncher().Run(spec).kind, Kind::kNotStarted);
+}
+
+TEST(ProcessLauncher, StreamsRedirectionsAndEnvironment) {
+  testsupport::TempDir dir;
+  harness::WriteFileText(dir / "in", "hello\n");
+  harness::WriteFileText(dir / "out", "old\n");
+  platform::ChildSpec spec = Shell("read line; echo \"$line $VX_A ${VX_B-unset}\"; echo oops >&2");
+  spec.inputFile = platform::ChildFile{dir / "in", false};
+  spec.outputFile = platform::ChildFile{dir / "out", true};
+  spec.errorFile = platform::ChildFile{dir / "err", false};
+  setenv("VX_B", "inherited", 1);
+  spec.environment = {{"VX_A", "set"}, {"VX_B", std::nullopt}};
+  EXPECT_EQ(platform::CurrentLauncher().Run(spec).exitCode, 0);
+  unsetenv("VX_B");
+  EXPECT_EQ(testsupport::ReadText(dir / "out"), "old\nhello set unset\n");
+  EXPECT_EQ(testsupport::ReadText(dir / "err"), "oops\n");
+
+  // Descriptors handed over as standard input and output.
+  const int in = open((dir / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open((dir / "fd-out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  platform::ChildSpec copy = Shell("cat");
+  copy.inputDescriptor = in;
+  copy.outputDescriptor = out;
+  EXPECT_EQ(platform::CurrentLauncher().Run(copy).exitCode, 0);
+  close(in);
+  close(out);
+  EXPECT_EQ(testsupport::ReadText(dir / "fd-out"), "hello\n");
+}
+
+}  // namespace
