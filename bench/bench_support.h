@@ -63,6 +63,20 @@ inline void CopyWithLargeBuffers(const std::string& from, const std::string& to,
   ::close(out);
 }
 
+// [runs] [counts...]: 5 runs and `defaultCounts` unless given.
+struct Arguments {
+  int runs = 5;
+  std::vector<int> counts;
+};
+
+inline Arguments ReadArguments(int argc, char** argv, std::vector<int> defaultCounts) {
+  Arguments a;
+  if (argc > 1) a.runs = std::max(1, std::atoi(argv[1]));
+  for (int i = 2; i < argc; ++i) a.counts.push_back(std::max(1, std::atoi(argv[i])));
+  if (a.counts.empty()) a.counts = std::move(defaultCounts);
+  return a;
+}
+
 inline void PrintTiming(const char* what, Timing t) {
   std::printf("  %-46s min %9.3f ms   median %9.3f ms\n", what, t.min, t.median);
 }

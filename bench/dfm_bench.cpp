@@ -149,13 +149,10 @@ void Browse(int accounts, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::vector<int> accounts;
-  for (int i = 2; i < argc; ++i) accounts.push_back(std::max(1, std::atoi(argv[i])));
-  if (accounts.empty()) accounts = {10000, 100000};
+  const bench::Arguments args = bench::ReadArguments(argc, argv, {10000, 100000});
   char* cwd = ::getcwd(nullptr, 0);
-  for (const int n : accounts) {
-    Browse(n, runs);
+  for (const int n : args.counts) {
+    Browse(n, args.runs);
     if (cwd != nullptr && ::chdir(cwd) != 0) bench::Fail(cwd);
   }
   std::free(cwd);

@@ -348,13 +348,9 @@ int RealProgram(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::vector<int> accounts;
-  for (int i = 2; i < argc; ++i) accounts.push_back(std::max(1, std::atoi(argv[i])));
-  if (accounts.empty()) accounts = {10000, 100000};
-
+  const bench::Arguments args = bench::ReadArguments(argc, argv, {10000, 100000});
   platform::SetConsole(platform::MakeHeadlessConsole());
-  for (const int n : accounts) AccountLoad(n, runs);
+  for (const int n : args.counts) AccountLoad(n, args.runs);
 
   const PageCounts page = MainPageOnCountingFakes();
   std::printf("Main page up to the wait for the menu key, in this process (%zu bytes, written in %.3f ms):\n",
@@ -362,5 +358,5 @@ int main(int argc, char** argv) {
   std::printf("  %d write call(s) and %d drain(s) of the caller's line, %d refresh(es) of the local screen\n",
               page.sends, page.drains, page.refreshes);
 
-  return RealProgram(runs);
+  return RealProgram(args.runs);
 }
