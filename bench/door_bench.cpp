@@ -13,6 +13,7 @@
 //    and the CPU time while the caller sits 10 seconds at the menu.
 // Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BENCH=ON
 //      cmake --build build-bench -j6 && build-bench/bin/door_bench [runs] [accounts...]
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -107,6 +111,22 @@ struct PageCounts {
   double writingMs = 0;  // from the first output to the wait
 };
 
+// The system's time, with the first wait's counts noted: the page up to the
+// moment the door starts waiting for the key.
+class WatchedClock final : public platform::Clock {
+ public:
+  platform::LocalTime Now() override {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return platform::LocalTimeOf(tv.tv_sec, static_cast<int>(tv.tv_usec / 10000));
+  }
+  bool Wait(std::span<const int> descriptors, double seconds) override {
+    if (onFirstWait) std::exchange(onFirstWait, nullptr)();
+    return platform::Clock::Wait(descriptors, seconds);
+  }
+  std::function<void()> onFirstWait;
+};
+
 PageCounts MainPageOnCountingFakes() {
   harness::TempDir dir;
   harness::WriteFileText(dir.File("DORINFO1.DEF"),
@@ -119,6 +139,8 @@ PageCounts MainPageOnCountingFakes() {
   platform::FakeConsole* console = owned.get();
   platform::SetConsole(std::move(owned));
   SetCommandLine(std::vector<std::string>{});
+  WatchedClock clock;
+  platform::SetClock(&clock);
   InitLinkhaven(dir.Path());
   gSession.colourB = 9;
   gSession.colourN = 7;
@@ -132,6 +154,7 @@ PageCounts MainPageOnCountingFakes() {
   FlushDoorOutput();
   line = platform::FakeLineState{};
   console->refreshes = 0;
+  platform::Sleep(0.1);  // the caller's moment at the menu before the page
 
   const auto start = Clock::now();
   DrawMainScreen();
@@ -141,11 +164,14 @@ PageCounts MainPageOnCountingFakes() {
   // The menu key comes a little later: the key reader waits for it.
   line.inputNotBefore = platform::AbsoluteSeconds(platform::Now()) + 0.05;
   line.input.push_back('R');
+  clock.onFirstWait = [&] {
+    counts.sends = line.sends;
+    counts.drains = line.drains;
+    counts.refreshes = console->refreshes;
+    counts.bytes = line.sent.size();
+  };
   DoorReadKey();
-  counts.sends = line.sends;
-  counts.drains = line.drains;
-  counts.refreshes = console->refreshes;
-  counts.bytes = line.sent.size();
+  platform::SetClock(nullptr);
   platform::SetCallerLineFactory({});
   platform::SetConsole(platform::MakeHeadlessConsole());
   return counts;
@@ -353,7 +379,7 @@ int main(int argc, char** argv) {
   for (const int n : args.counts) AccountLoad(n, args.runs);
 
   const PageCounts page = MainPageOnCountingFakes();
-  std::printf("Main page up to the wait for the menu key, in this process (%zu bytes, written in %.3f ms):\n",
+  std::printf("Main page up to the start of the wait for the menu key, in this process (%zu bytes, written in %.3f ms):\n",
               page.bytes, page.writingMs);
   std::printf("  %d write call(s) and %d drain(s) of the caller's line, %d refresh(es) of the local screen\n",
               page.sends, page.drains, page.refreshes);
