@@ -1,5 +1,7 @@
 #include "datafile-manager/list_browser.h"
 
+#include <algorithm>
+
 #include "common/cp437.h"
 #include "common/text.h"
 #include "datafile-manager/data_files.h"
@@ -13,8 +15,14 @@ namespace {
 
 constexpr int kFirstListRow = 4;
 constexpr std::size_t kSearchLength = 30;
+// About 1 MiB a read while a search runs through the file.
+constexpr std::size_t kSearchReadBytes = std::size_t{1} << 20;
+
+std::uint64_t recordReads = 0;
 
 }  // namespace
+
+std::uint64_t ListRecordReads() { return recordReads; }
 
 std::string& SearchText() {
   static std::string text;
@@ -61,18 +69,39 @@ void ListBrowser::SaveCurrentRecord() {
   ReopenFile();
 }
 
+bool ListBrowser::ReadRecord(std::uint64_t index, std::vector<std::uint8_t>& record) {
+  record.resize(setup_.recordSize);
+  ++recordReads;
+  return file_.Read(index, record);
+}
+
 void ListBrowser::LoadPage() {
   page_.clear();
   const std::uint64_t count = nav_.Count();
   for (std::uint64_t i = nav_.Above(); i < count && page_.size() < kListPageLines; ++i) {
-    std::vector<std::uint8_t> record(setup_.recordSize);
-    if (!file_.Read(i, record)) {
+    std::vector<std::uint8_t> record;
+    if (!ReadRecord(i, record)) {
       // The file became shorter behind the manager's back: the list ends where it does.
       nav_.SetCount(i);
       break;
     }
     page_.push_back(std::move(record));
   }
+}
+
+bool ListBrowser::ShiftPage(std::int64_t lines) {
+  if (page_.size() != kListPageLines) return false;
+  std::vector<std::uint8_t> record;
+  if (lines > 0) {
+    if (!ReadRecord(nav_.Above() + kListPageLines - 1, record)) return false;
+    page_.erase(page_.begin());
+    page_.push_back(std::move(record));
+  } else {
+    if (!ReadRecord(nav_.Above(), record)) return false;
+    page_.pop_back();
+    page_.insert(page_.begin(), std::move(record));
+  }
+  return true;
 }
 
 bool ListBrowser::CursorOnPage() {
@@ -111,8 +140,9 @@ void ListBrowser::DrawPage() {
 
 void ListBrowser::Scroll(std::int64_t lines) {
   if (lines == 0) return;
-  LoadPage();
-  if (lines != 1 && lines != -1) {
+  // A scroll by one line reads only the record that comes into view.
+  if ((lines != 1 && lines != -1) || !ShiftPage(lines)) {
+    LoadPage();
     DrawPage();
     return;
   }
@@ -129,9 +159,24 @@ void ListBrowser::Scroll(std::int64_t lines) {
   }
 }
 
-bool ListBrowser::CurrentMatches() {
-  const std::string field = UpperCase(setup_.searchField(CurrentRecord()));
-  return field.find(UpperCase(SearchText())) != std::string::npos;
+std::uint64_t ListBrowser::FirstMatchFromCursor() {
+  const std::string wanted = UpperCase(SearchText());
+  const std::size_t size = setup_.recordSize;
+  const std::uint64_t perRead = std::max<std::size_t>(1, kSearchReadBytes / size);
+  const std::uint64_t count = nav_.Count();
+  std::vector<std::uint8_t> chunk;
+  for (std::uint64_t first = nav_.Cursor() - 1; first < count; first += perRead) {
+    const std::uint64_t n = std::min(perRead, count - first);
+    chunk.resize(static_cast<std::size_t>(n) * size);
+    recordReads += n;
+    // A file that became shorter meanwhile ends the search as its end does.
+    if (!file_.Read(first, chunk)) break;
+    for (std::uint64_t k = 0; k < n; ++k) {
+      const auto record = std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(k) * size, size);
+      if (UpperCase(setup_.searchField(record)).find(wanted) != std::string::npos) return first + k + 1;
+    }
+  }
+  return count + 1;
 }
 
 void ListBrowser::Search() {
@@ -206,17 +251,16 @@ void ListBrowser::Run() {
   DrawPage();
   while (CursorOnPage()) {
     DrawLine(nav_.Cursor(), kAttrSelected);
-    Key key;
-    const bool moving = nav_.Moving();
-    if (!moving) {
-      PlaceCursor(1, kFirstListRow + static_cast<int>(nav_.Cursor() - nav_.Above() - 1));
-      HideTheCursor();
-      key = ReadKey();
-      ShowTheCursor();
-    }
+    PlaceCursor(1, kFirstListRow + static_cast<int>(nav_.Cursor() - nav_.Above() - 1));
+    HideTheCursor();
+    const Key key = ReadKey();
+    ShowTheCursor();
     DrawLine(nav_.Cursor(), kAttrNormal);
-    if (!moving && !HandleKey(key)) break;
-    if (nav_.Moving()) nav_.Step(nav_.Searching() && CurrentMatches());
+    if (!HandleKey(key)) break;
+    // A move (Home, End, PgUp, PgDn, a search) ends where its steps one record
+    // at a time would have, but in one jump: the page is read once at its end.
+    if (nav_.Searching()) nav_.EndSearchAt(FirstMatchFromCursor());
+    nav_.CompleteMove();
     Scroll(nav_.Settle());
   }
   file_.Close();

@@ -36,6 +36,9 @@ struct ListSetup {
 // The search text: one for the whole run, offered again in every editor.
 std::string& SearchText();
 
+// Records the list browsers have read from their files so far (benchmarks and tests).
+std::uint64_t ListRecordReads();
+
 // The list screen's rows: the header, the rules, the help line.
 void DrawListScreen(const ListSetup& setup);
 // A message on row 25 in attribute 31, then a key.
@@ -60,13 +63,19 @@ class ListBrowser {
   static void SetListWindow();
 
  private:
+  bool ReadRecord(std::uint64_t index, std::vector<std::uint8_t>& record);
   void LoadPage();
+  // The page one line on (1) or back (-1) with one record read; false when it
+  // cannot be done so (a short page, a file that became shorter).
+  bool ShiftPage(std::int64_t lines);
   // False, after the empty message, when no record is left to show.
   bool CursorOnPage();
   void DrawLine(std::uint64_t recordNumber, std::uint8_t attr);
   void DrawPage();
   void Scroll(std::int64_t lines);
-  bool CurrentMatches();
+  // The record number of the first record from the cursor on whose search
+  // field holds the search text (letter case aside); beyond the last when none.
+  std::uint64_t FirstMatchFromCursor();
   void Search();
   bool HandleKey(const Key& key);  // false: leave
 

@@ -26,6 +26,25 @@ void ListNavigation::Step(bool currentMatches) {
   if (stepsLeft_ > 0 && --stepsLeft_ == 0) Stop();
 }
 
+void ListNavigation::CompleteMove() {
+  if (!moving_ || searching_) return;
+  const auto count = static_cast<std::int64_t>(count_);
+  if (stepsLeft_ == 0) {
+    cursorSigned_ = direction_ > 0 ? count : 1;
+  } else {
+    const auto steps = static_cast<std::int64_t>(stepsLeft_ < count_ ? stepsLeft_ : count_);
+    cursorSigned_ += direction_ * steps;
+  }
+  Stop();
+}
+
+void ListNavigation::EndSearchAt(std::uint64_t recordNumber) {
+  if (!searching_) return;
+  const std::uint64_t last = count_ == 0 ? 1 : count_;
+  cursorSigned_ = static_cast<std::int64_t>(recordNumber < last ? recordNumber : last);
+  Stop();
+}
+
 std::int64_t ListNavigation::Settle() {
   const auto count = static_cast<std::int64_t>(count_);
   if (cursorSigned_ > count) {

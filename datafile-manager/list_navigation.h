@@ -30,6 +30,13 @@ class ListNavigation {
   // One step of the running move; `currentMatches`: the search text occurs in
   // the current record (asked only while searching).
   void Step(bool currentMatches);
+  // A running move that is not a search, taken to its end at once: the
+  // cursor stands where its steps would have left it, and Settle brings the
+  // page there as the steps would have.
+  void CompleteMove();
+  // Ends a running search on `recordNumber`: the first match from the cursor
+  // on, or beyond the last record when there is none.
+  void EndSearchAt(std::uint64_t recordNumber);
 
   // Brings the cursor back into the file (ending any move at either end) and
   // the shown page onto the cursor.  Returns by how many lines the page moved:

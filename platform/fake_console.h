@@ -12,6 +12,7 @@ namespace platform {
 class FakeConsole final : public LocalConsole {
  public:
   bool Headless() const override { return headless; }
+  void Refresh() override { ++refreshes; }
   bool KeyWaiting() override { return !keys.empty(); }
   int ReadKey() override;
   void PlainLine(std::string_view text) override { plainLines.emplace_back(text); }
@@ -23,6 +24,7 @@ class FakeConsole final : public LocalConsole {
   std::deque<int> keys;
   std::vector<std::string> plainLines;
   int tones = 0;
+  int refreshes = 0;  // Refresh calls: the times the screen would be drawn
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/clock.h"
 #include "platform/cp437_glyphs.h"
 
 namespace platform {
@@ -55,6 +56,26 @@ std::unique_ptr<LocalConsole>& Installed() {
 }
 
 }  // namespace
+
+void LocalConsole::RefreshThrottled() {
+  const double now = AbsoluteSeconds(Now());
+  // The clock reads in hundredths: three of them apart is at least 20 ms
+  // (and a clock set back is due at once).
+  if (lastRefresh_ != 0 && now >= lastRefresh_ && now < lastRefresh_ + kRefreshInterval + 0.005) {
+    heldBack_ = true;
+    return;
+  }
+  lastRefresh_ = now;
+  heldBack_ = false;
+  Refresh();
+}
+
+void LocalConsole::ShowHeldBack() {
+  if (!heldBack_) return;
+  heldBack_ = false;
+  lastRefresh_ = AbsoluteSeconds(Now());
+  Refresh();
+}
 
 std::unique_ptr<LocalConsole> MakeHeadlessConsole() { return std::make_unique<HeadlessConsole>(); }
 

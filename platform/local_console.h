@@ -28,6 +28,13 @@ class LocalConsole {
   TextScreen& Screen() { return screen_; }
   // Shows what changed in the model (nothing on a headless console).
   virtual void Refresh() {}
+  // For output that comes in many small pieces: Refresh, but at most once
+  // every kRefreshInterval seconds of the program's clock.  A change held
+  // back is shown by the next call that is due, or by ShowHeldBack, which the
+  // door runs before every wait.
+  void RefreshThrottled();
+  void ShowHeldBack();
+  static constexpr double kRefreshInterval = 0.02;
   virtual bool Headless() const = 0;
   // A local key is waiting (never on a headless console).
   virtual bool KeyWaiting() = 0;
@@ -50,6 +57,10 @@ class LocalConsole {
 
  protected:
   TextScreen screen_;
+
+ private:
+  double lastRefresh_ = 0;  // AbsoluteSeconds of the last throttled refresh; 0 before the first
+  bool heldBack_ = false;
 };
 
 // The console of this run, made on first use: a terminal console when standard

@@ -1,7 +1,10 @@
 #include "door/bank/account_load.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/records/passbook_entry.h"
@@ -21,6 +24,20 @@
 #include "door/runtime/work_area.h"
 
 namespace {
+
+// About 1 MiB a read.
+constexpr std::uint64_t kRecordsPerRead = (1u << 20) / BankAccount::kSize;
+constexpr std::size_t kNameFieldSize = 100;  // userName, LString[99] at offset 0
+
+// The name field holds `wantedUpper` once upper-cased (a..z only): compared in
+// place, without making a text of every record's name.
+bool NameFieldIs(std::span<const std::uint8_t> field, std::string_view wantedUpper) {
+  const std::size_t length = std::min<std::size_t>(field[0], field.size() - 1);
+  if (length != wantedUpper.size()) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (UpperChar(static_cast<char>(field[1 + i])) != wantedUpper[i]) return false;
+  return true;
+}
 
 // The account of a caller who has none yet, or whose record was damaged.
 BankAccount FreshAccount() {
@@ -52,41 +69,50 @@ void LoadAccount() {
   gCall.newUser = true;
   platform::RecordFile& file = OpenBankFile();
 
-  // Integrity pass: every record must read whole.
-  std::vector<std::uint8_t> raw(BankAccount::kSize);
+  // One pass in large reads serves both the integrity check (every record
+  // must read whole) and the search (the last record with the caller's name,
+  // upper-cased and untrimmed, counts).  The reset messages of records whose
+  // seal fails wait until the whole file has read well, as a damaged file
+  // shows only its refusal.
   if (!file.SizeIsWholeRecords()) RefuseDamagedFile();
   const std::uint64_t count = file.RecordCount();
-  for (std::uint64_t i = 0; i < count; ++i)
-    if (!file.Read(i, raw)) RefuseDamagedFile();
-
-  // Search pass: the last record with the caller's name (upper-cased, untrimmed) counts.
   const std::string wanted = UpperCase(gCaller.name);
+  std::vector<std::uint8_t> chunk(kRecordsPerRead * BankAccount::kSize);
+  RecordBytes<BankAccount> match{};
   std::int64_t index = -1;
+  std::size_t failedSeals = 0;  // matches whose seal failed, in file order
   bool reset = false;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (!file.Read(i, raw)) RefuseDamagedFile();
-    if (UpperCase(DecodeLString(std::span<const std::uint8_t>(raw).first(100))) != wanted) continue;
-    const bool intact = RecordSealVerifies<BankAccount>(raw);
-    if (!intact) {
-      WriteLog("Error in user information, resetting user's data");
-      LocalProgressLine("Error in userfile, resetting user's information");
-      DelaySliced(6000);  // fixed, whatever the configured pause
+  for (std::uint64_t first = 0; first < count; first += kRecordsPerRead) {
+    const std::uint64_t n = std::min<std::uint64_t>(kRecordsPerRead, count - first);
+    const std::span<std::uint8_t> records(chunk.data(), static_cast<std::size_t>(n) * BankAccount::kSize);
+    if (!file.Read(first, records)) RefuseDamagedFile();
+    for (std::uint64_t k = 0; k < n; ++k) {
+      const auto record = records.subspan(static_cast<std::size_t>(k) * BankAccount::kSize, BankAccount::kSize);
+      if (!NameFieldIs(record.first(kNameFieldSize), wanted)) continue;
+      reset = !RecordSealVerifies<BankAccount>(record);
+      if (reset) ++failedSeals;
+      index = static_cast<std::int64_t>(first + k);
+      std::copy(record.begin(), record.end(), match.begin());
     }
-    gCall.newUser = false;
-    index = static_cast<std::int64_t>(i);
-    reset = !intact;
+  }
+  for (std::size_t i = 0; i < failedSeals; ++i) {
+    WriteLog("Error in user information, resetting user's data");
+    LocalProgressLine("Error in userfile, resetting user's information");
+    DelaySliced(6000);  // fixed, whatever the configured pause
   }
 
-  if (index < 0) {
+  if (index >= 0) {
+    gCall.newUser = false;
+    // The reset form reaches the file when the account is written back at exit.
+    gAccount = reset ? FreshAccount() : DecodeRecord<BankAccount>(match);
+  } else {
     index = static_cast<std::int64_t>(count);
     BankAccount account = FreshAccount();
     account.passbookViewedAt = DosDateTime::From(platform::Now());
     WriteAccount(index, account);
+    if (!file.Read(static_cast<std::uint64_t>(index), match)) RefuseDamagedFile();
+    gAccount = DecodeRecord<BankAccount>(match);
   }
-
-  if (!file.Read(static_cast<std::uint64_t>(index), raw)) RefuseDamagedFile();
-  // The reset form reaches the file when the account is written back at exit.
-  gAccount = reset ? FreshAccount() : DecodeRecord<BankAccount>(raw);
   gCall.recordIndex = index;
   gCall.passbookLastViewed = gAccount.passbookViewedAt;
 }

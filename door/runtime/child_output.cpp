@@ -1,9 +1,9 @@
 #include "door/runtime/child_output.h"
 
-#include "door/runtime/session_line.h"
+#include "door/runtime/door_output.h"
 #include "platform/local_console.h"
 
 void SendPendingOutput() {
-  if (platform::CallerLine* line = SessionLine()) line->Drain();
+  FlushDoorOutput();
   platform::Console().Refresh();
 }

@@ -8,16 +8,37 @@
 #include "door/runtime/session_time.h"
 #include "platform/local_console.h"
 
+namespace {
+
+// A page is a few kilobytes; more than this between two waits goes out in
+// pieces of this size (without a drain) rather than piling up.
+constexpr std::size_t kGatherLimit = 32 * 1024;
+
+std::string gathered;    // for the caller, not yet handed to the line
+bool undrained = false;  // handed to the line since the last drain
+
+void SendGathered(platform::CallerLine& line) {
+  if (gathered.empty()) return;
+  line.Send(gathered);
+  gathered.clear();
+  undrained = true;
+}
+
+void Gather(std::string_view text) {
+  platform::CallerLine* line = SessionLine();
+  if (line == nullptr) return;
+  gathered += text;
+  if (gathered.size() >= kGatherLimit) SendGathered(*line);
+}
+
+}  // namespace
+
 void DoorWrite(std::string_view text) {
   ReleaseTimeSlice();
-  platform::CallerLine* line = SessionLine();
-  // One write for the whole text; the drain below makes sure it has gone out
-  // before the program goes on.
-  if (line) line->Send(text);
+  Gather(text);
   LocalPutText(text);
-  platform::Console().Refresh();
+  RefreshLocalScreen();
   ReleaseTimeSlice();
-  if (line) line->Drain();
 }
 
 void DoorWriteLn(std::string_view text) {
@@ -29,5 +50,18 @@ void DoorWriteLn(std::string_view text) {
 
 void RemoteWrite(std::string_view text) {
   CheckSession(false);
-  if (platform::CallerLine* line = SessionLine()) line->Send(text);
+  Gather(text);
 }
+
+void FlushDoorOutput() {
+  if (platform::CallerLine* line = SessionLine()) {
+    SendGathered(*line);
+    if (undrained) line->Drain();
+  } else {
+    gathered.clear();
+  }
+  undrained = false;
+  platform::Console().ShowHeldBack();
+}
+
+void RefreshLocalScreen() { platform::Console().RefreshThrottled(); }

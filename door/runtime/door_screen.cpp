@@ -43,14 +43,13 @@ void DoorClearScreen() {
 void DoorGotoXY(int column, int row) {
   CheckSession(false);
   platform::Console().Screen().GotoXY(column, row);
-  // Shown at once, like DoorWrite's text: the SysOp sees where input goes.
-  platform::Console().Refresh();
+  RefreshLocalScreen();
   RemoteWrite("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
 void DoorClrEol() {
   CheckSession(false);
   platform::Console().Screen().ClearToEndOfLine();
-  platform::Console().Refresh();
+  RefreshLocalScreen();
   RemoteWrite("\x1b[K");
 }

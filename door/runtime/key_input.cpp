@@ -32,7 +32,9 @@ double Stamp() { return platform::AbsoluteSeconds(platform::Now()); }
 bool AnyKeyWaiting() { return RemoteKeyWaiting() || LocalKeyWaiting(); }
 
 // Sleeps until a key may have arrived, a signal came, or `seconds` passed.
+// What was written meanwhile reaches the caller and the local screen first.
 void WaitForKey(double seconds) {
+  FlushDoorOutput();
   std::vector<int> descriptors;
   if (platform::CallerLine* line = SessionLine()) descriptors.push_back(line->WaitDescriptor());
   descriptors.push_back(platform::Console().WaitDescriptor());

@@ -33,8 +33,8 @@ bool exitProcedureInstalled = false;
 // Releases the line (DTR stays as it is, so the caller goes back to the BBS)
 // and removes the in-use file this session wrote.
 void LibraryExitProcedure() {
+  FlushDoorOutput();
   if (line) {
-    line->Drain();
     line->Release();
     line.reset();
   }
@@ -188,6 +188,7 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   // Door output keeps to rows 1..23; rows 24 and 25 are the status bar's.
   platform::Console().Screen().SetWindow(1, 1, 80, 23);
 
+  FlushDoorOutput();  // anything still meant for a line of an earlier start
   line.reset();
   if (!IsLocalMode()) {
     gSession.fossilPort = gSession.comPort - 1;

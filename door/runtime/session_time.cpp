@@ -6,6 +6,7 @@
 
 #include "common/real_convert.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/runtime/door_output.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/session_line.h"
 #include "platform/clock.h"
@@ -25,6 +26,7 @@ void UpdateMinutesLeft() {
 }
 
 void DelayMs(std::uint16_t ms) {
+  FlushDoorOutput();  // what was written reaches the caller before the pause
   platform::Sleep(ms / 1000.0);
   EndSessionOnSignal();
 }

@@ -5,6 +5,7 @@
 
 #include "common/cp437.h"
 #include "common/text.h"
+#include "door/runtime/door_output.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/session_time.h"
 #include "platform/local_console.h"
@@ -47,7 +48,7 @@ void ShowStatusLine(int line, std::string_view text) {
   for (int column = 1; column <= 79; ++column) screen.Put(column, row, platform::Cell{' ', attr});
   for (std::size_t i = 0; i < text.size() && i < 80; ++i)
     screen.Put(static_cast<int>(i) + 1, row, platform::Cell{static_cast<std::uint8_t>(text[i]), attr});
-  platform::Console().Refresh();
+  RefreshLocalScreen();
 }
 
 void ShowStatusBar() {

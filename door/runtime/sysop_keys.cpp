@@ -34,6 +34,7 @@ bool SysopConfirms(const char* question, bool releaseSlices) {
       ShowStatusLine(2, "Please press Y to confirm [" + std::to_string(10 - elapsed) + "]");
     }
     if (releaseSlices) ReleaseTimeSlice();
+    FlushDoorOutput();  // the countdown is drawn before the wait
     const std::vector<int> descriptors{console.WaitDescriptor()};
     platform::CurrentClock().Wait(descriptors, shown + 1 - (Stamp() - start));
     EndSessionOnSignal();

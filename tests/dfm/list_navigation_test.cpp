@@ -84,6 +84,52 @@ TEST(ListNavigation, SearchStopsOnTheMatchOrEndsOnTheLastRecord) {
   EXPECT_FALSE(nav.Searching());
 }
 
+// A move taken to its end at once stands where its steps would have left it,
+// cursor and page alike.
+TEST(ListNavigation, ACompletedMoveEndsWhereItsStepsWould) {
+  enum Move { kHome, kEnd, kPageUp, kPageDown };
+  for (const std::uint64_t count : {1u, 5u, 19u, 20u, 30u, 57u, 1000u}) {
+    for (const std::uint64_t start : {1u, 2u, 18u, 19u, 20u, 21u, 38u, 40u, 500u, 999u, 1000u}) {
+      if (start > count) continue;
+      for (const Move move : {kHome, kEnd, kPageUp, kPageDown}) {
+        ListNavigation stepped(count), jumped(count);
+        for (ListNavigation* nav : {&stepped, &jumped}) {
+          for (std::uint64_t i = 1; i < start; ++i) {
+            nav->Down();
+            nav->Settle();
+          }
+          switch (move) {
+            case kHome: nav->Home(); break;
+            case kEnd: nav->End(); break;
+            case kPageUp: nav->PageUp(); break;
+            case kPageDown: nav->PageDown(); break;
+          }
+        }
+        RunMove(stepped);
+        jumped.CompleteMove();
+        jumped.Settle();
+        EXPECT_EQ(jumped.Cursor(), stepped.Cursor()) << count << " " << start << " " << move;
+        EXPECT_EQ(jumped.Above(), stepped.Above()) << count << " " << start << " " << move;
+        EXPECT_FALSE(jumped.Moving());
+      }
+    }
+  }
+}
+
+TEST(ListNavigation, ASearchEndsOnItsMatchOrOnTheLastRecord) {
+  ListNavigation nav(50);
+  nav.StartSearch();
+  nav.EndSearchAt(33);
+  EXPECT_EQ(nav.Settle(), 14);
+  EXPECT_EQ(nav.Cursor(), 33u);
+  EXPECT_FALSE(nav.Searching());
+  nav.StartSearch();
+  nav.EndSearchAt(51);  // nothing found
+  nav.Settle();
+  EXPECT_EQ(nav.Cursor(), 50u);
+  EXPECT_EQ(nav.Above(), 31u);
+}
+
 TEST(ListNavigation, ACursorBeyondAShortenedFileComesBackToTheLastRecord) {
   ListNavigation nav(10);
   for (int i = 0; i < 9; ++i) nav.Down();

@@ -128,6 +128,51 @@ TEST_F(ListTest, PageMovesScrollTheListAndStopAtTheEnds) {
   EXPECT_EQ(CurrentLine(Shots()[5]), "USER 30");
 }
 
+TEST_F(ListTest, LongMovesReadTheirLastPageOnlyAndAOneLineScrollOneRecord) {
+  std::vector<BankAccount> accounts = NumberedAccounts(2000);
+  accounts[1500].userName = "JOHN SMITHERS";
+  WriteFileOf("BANKINFO.DAT", Sealed(accounts));
+  SearchText().clear();
+  Keys().Extended(kScanEnd);
+  Keys().Extended(kScanHome);
+  Keys().Extended(kScanDown, 19);  // the 19th scrolls by one line
+  Keys().Extended(kScanUp, 19);    // back to the first line, the 19th scrolls back
+  Keys().Extended(kScanPgDn);
+  Keys().Extended(kScanPgUp);
+  Keys().Type("fsmi\r");
+  Keys().Type("\x1b");
+  const std::uint64_t before = ListRecordReads();
+  UserEditor();
+  const auto& s = Shots();
+  const auto& reads = Keys().readsAtShot;
+  ASSERT_EQ(s.size(), 1u + 2 + 19 + 19 + 2 + 5);
+  EXPECT_EQ(reads[0] - before, 19u);  // the first page
+  EXPECT_EQ(AttrOf(s[1], 2, 22), 31);
+  EXPECT_EQ(RowOf(s[1], 22).substr(1, 9), "USER 2000");
+  EXPECT_EQ(RowOf(s[1], 4).substr(1, 9), "USER 1982");
+  EXPECT_EQ(reads[1] - reads[0], 19u);
+  EXPECT_EQ(CurrentLine(s[2]), "USER 01");
+  EXPECT_EQ(reads[2] - reads[1], 19u);
+  for (std::size_t i = 3; i < 3 + 18; ++i) EXPECT_EQ(reads[i], reads[i - 1]) << i;  // within the page
+  EXPECT_EQ(CurrentLine(s[21]), "USER 20");
+  EXPECT_EQ(RowOf(s[21], 4).substr(1, 7), "USER 02");
+  EXPECT_EQ(RowOf(s[21], 22).substr(1, 7), "USER 20");
+  EXPECT_EQ(reads[21] - reads[20], 1u);
+  EXPECT_EQ(reads[39], reads[21]);  // 18 lines up within the page
+  EXPECT_EQ(CurrentLine(s[40]), "USER 01");
+  EXPECT_EQ(RowOf(s[40], 4).substr(1, 7), "USER 01");
+  EXPECT_EQ(RowOf(s[40], 22).substr(1, 7), "USER 19");
+  EXPECT_EQ(reads[40] - reads[39], 1u);
+  EXPECT_EQ(CurrentLine(s[41]), "USER 20");
+  EXPECT_LE(reads[41] - reads[40], 19u);
+  EXPECT_EQ(CurrentLine(s[42]), "USER 01");
+  EXPECT_LE(reads[42] - reads[41], 19u);
+  // The search reads from the cursor to the match, then the page it ends on.
+  EXPECT_EQ(CurrentLine(s[47]), "JOHN SM");
+  EXPECT_EQ(RowOf(s[47], 22).substr(1, 7), "JOHN SM");
+  EXPECT_LE(reads[47] - reads[46], 2000u + 19u);
+}
+
 TEST_F(ListTest, SearchIgnoresLetterCaseStaysOnAFindAndEndsOnTheLastRecord) {
   std::vector<BankAccount> accounts = NumberedAccounts(6);
   accounts[3].userName = "JOHN SMITHERS";

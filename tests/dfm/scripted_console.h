@@ -3,12 +3,14 @@
 // and the screen is kept as it stood at every key read, so that a test can
 // look at each screen the SysOp saw.  With the script used up it answers Esc,
 // which leaves every level of the manager.
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafile-manager/list_browser.h"
 #include "platform/local_console.h"
 
 namespace dfm::testing {
@@ -18,7 +20,10 @@ class ScriptedConsole final : public platform::LocalConsole {
   bool Headless() const override { return false; }
   bool KeyWaiting() override { return !keys_.empty(); }
   int ReadKey() override {
-    if (!scanPending_) shots.push_back(screen_.Save());
+    if (!scanPending_) {
+      shots.push_back(screen_.Save());
+      readsAtShot.push_back(ListRecordReads());
+    }
     if (keys_.empty()) {
       if (++emptyReads_ > 1000) std::abort();  // a loop that Esc does not end
       return 27;
@@ -40,6 +45,7 @@ class ScriptedConsole final : public platform::LocalConsole {
   }
 
   std::vector<platform::TextScreen::State> shots;
+  std::vector<std::uint64_t> readsAtShot;  // records the list browsers had read by each shot
 
  private:
   std::deque<int> keys_;

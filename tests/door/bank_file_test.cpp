@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/lstring.h"
 #include "common/seal.h"
 #include "door/bank/account_load.h"
+#include "door/bank/activity_log.h"
+#include "door/bank/config.h"
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
 #include "platform/program_end.h"
@@ -85,6 +89,102 @@ TEST_F(BankFileTest, FindAccountTrimsWhereTheCallersOwnLoadDoesNot) {
     EXPECT_EQ(gCall.recordIndex, c.index) << c.callerName;
   }
   EXPECT_EQ(FindAccount("john doe").index, 0);  // the first of the two holders now
+}
+
+// Files long enough to take several reads (a read holds 798 records), with
+// the caller's name at both sides of a read's end.
+TEST_F(BankFileTest, LoadTakesTheLastMatchAcrossReadsAndResetsItsBrokenSeal) {
+  const auto sealed = [](Bytes b) {
+    const std::string seal = SealText(std::span<const std::uint8_t>(b).first(1306));
+    PutText(b, 1306, seal);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> brokenAt;  // caller records with a broken seal
+    bool lastBroken;
+  };
+  const std::vector<std::size_t> callerAt = {3, 797, 798, 1700};
+  for (const Case& c : {Case{"every seal holds", {}, false}, Case{"earlier ones broken", {3, 798}, false},
+                        Case{"the last broken", {797, 1700}, true}}) {
+    SetUp();
+    std::vector<Bytes> records;
+    for (std::size_t i = 0; i < 1750; ++i) {
+      const bool caller = std::find(callerAt.begin(), callerAt.end(), i) != callerAt.end();
+      Bytes r = sealed(AccountBytes(caller ? "jOHN dOE" : "Other " + std::to_string(i), static_cast<std::int32_t>(i)));
+      if (std::find(c.brokenAt.begin(), c.brokenAt.end(), i) != c.brokenAt.end()) r[500] ^= 1;
+      records.push_back(r);
+    }
+    WriteAccounts(records);
+    const std::string log = dir.File("VLTRN.LOG");
+    platform::DeleteFile(log);
+    gConfig.logStyle = 3;
+    SetLogPath(log);
+    gCaller = BbsCaller{};
+    gCaller.name = "John Doe";
+    gCaller.location = "Springfield";
+    LoadAccount();
+    SetLogPath("");
+    EXPECT_FALSE(gCall.newUser) << c.name;
+    EXPECT_EQ(gCall.recordIndex, 1700) << c.name;
+    EXPECT_EQ(gAccount.timeBanked, c.lastBroken ? 0 : 1700) << c.name;
+    EXPECT_EQ(gAccount.userName, c.lastBroken ? "John Doe" : "jOHN dOE") << c.name;
+    // One reset message for each broken seal of the caller's name.
+    const Bytes written = platform::FileExists(log) ? ReadBytes(log) : Bytes{};
+    const std::string text(written.begin(), written.end());
+    std::size_t messages = 0;
+    for (std::size_t at = text.find("resetting user's data"); at != std::string::npos;
+         at = text.find("resetting user's data", at + 1))
+      ++messages;
+    EXPECT_EQ(messages, c.brokenAt.size()) << c.name;
+    EXPECT_EQ(ReadBytes(dir.File("BANKINFO.DAT")).size(), 1750u * 1313) << c.name;  // nothing appended
+    TearDown();
+  }
+}
+
+TEST_F(BankFileTest, LoadOfANewCallerAppendsAfterALongFile) {
+  std::vector<Bytes> records;
+  for (std::size_t i = 0; i < 1600; ++i) records.push_back(AccountBytes("Other " + std::to_string(i), 1));
+  WriteAccounts(records);
+  gCaller = BbsCaller{};
+  gCaller.name = "John Doe";
+  gCaller.location = "Springfield";
+  LoadAccount();
+  EXPECT_TRUE(gCall.newUser);
+  EXPECT_EQ(gCall.recordIndex, 1600);
+  CloseBankFile();
+  const Bytes file = ReadBytes(dir.File("BANKINFO.DAT"));
+  ASSERT_EQ(file.size(), 1601u * 1313);
+  const Bytes appended(file.begin() + 1600 * 1313, file.end());
+  EXPECT_EQ(TextAt(appended, 0), "John Doe");
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(appended));
+  EXPECT_EQ(gAccount.userName, "John Doe");
+  EXPECT_EQ(gAccount.robbingEnabled, 1);
+}
+
+TEST_F(BankFileTest, LoadOfADamagedFileShowsNoResetMessage) {
+  Bytes broken = AccountBytes("John Doe", 5);  // never sealed
+  std::vector<Bytes> records(900, AccountBytes("Other", 1));
+  records[2] = broken;
+  Bytes all;
+  for (const auto& r : records) all.insert(all.end(), r.begin(), r.end());
+  all.resize(all.size() + 100, 0);  // stray bytes at the end
+  WriteBytes(dir.File("BANKINFO.DAT"), all);
+  const std::string log = dir.File("VLTRN.LOG");
+  gCaller = BbsCaller{};
+  gCaller.name = "John Doe";
+  EXPECT_EXIT(
+      {
+        gConfig.logStyle = 3;
+        SetLogPath(log);
+        LoadAccount();
+      },
+      ::testing::ExitedWithCode(0), "");
+  const Bytes written = ReadBytes(log);
+  const std::string text(written.begin(), written.end());
+  EXPECT_NE(text.find("Cannot load Vaulteron"), std::string::npos);
+  EXPECT_EQ(text.find("resetting"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir.File("BANKINFO.DAT")), all);  // nothing written
 }
 
 TEST_F(BankFileTest, WriteAccountSealsTheRecordInPlace) {

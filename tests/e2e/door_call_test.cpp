@@ -80,7 +80,11 @@ TEST_P(DoorCall, NewUserBanksBorrowsRepaysAndQuickDeposits) {
   door->CallerType("!");
   ASSERT_TRUE(door->WaitForCallerText("Quickly deposit"));
   ASSERT_TRUE(door->WaitForCallerText("(y/N)?"));
-  EXPECT_TRUE(screen.Contains("[24")) << screen.Dump();
+  // The minutes left less 5: 24 once any time has passed since the deposit of
+  // 30 of the 60, 25 for a visit that got here within the clock's first
+  // hundredth of a second.
+  const int quick = screen.Contains("[25 Min]") ? 25 : 24;
+  EXPECT_TRUE(screen.Contains("[" + std::to_string(quick) + " Min]")) << screen.Dump();
   EXPECT_TRUE(screen.Contains("[800")) << screen.Dump();
   door->CallerType("y");
   ASSERT_TRUE(door->WaitForCallerText("Saving bank information..."));
@@ -120,11 +124,11 @@ TEST_P(DoorCall, NewUserBanksBorrowsRepaysAndQuickDeposits) {
   EXPECT_EQ(TextAt(bank, 100), "Testville, ON");
   EXPECT_EQ(bank[200], 1);               // robbing enabled
   EXPECT_NE(I32At(bank, 242), 0);        // passbook viewed: the creation time
-  EXPECT_EQ(I32At(bank, 250), 30 + 24);  // time deposited today
+  EXPECT_EQ(I32At(bank, 250), 30 + quick);  // time deposited today
   EXPECT_EQ(I32At(bank, 254), 1000);     // KB: 300 excess + 800 quick, less the 100 netted out
   EXPECT_EQ(I32At(bank, 258), 0);
   EXPECT_EQ(I32At(bank, 262), 0);
-  EXPECT_EQ(I32At(bank, 266), 54);    // time banked
+  EXPECT_EQ(I32At(bank, 266), 30 + quick);  // time banked
   EXPECT_EQ(I32At(bank, 270), 1000);  // KB banked
   EXPECT_EQ(I32At(bank, 274), 0);
   EXPECT_EQ(I32At(bank, 278), 0);
@@ -141,7 +145,7 @@ TEST_P(DoorCall, NewUserBanksBorrowsRepaysAndQuickDeposits) {
       {12, 200, 0, 0, 0, 0, 30},    // WD: the KB loan, posted before it is booked
       {8, 0, 500, 0, 0, 0, 30},     // LNP, posted before the excess reaches the balance
       {12, 100, 0, 0, 0, 200, 30},  // WD 100 KB
-      {4, 0, 800, 0, 24, 1000, 54}, // the quick deposit
+      {4, 0, 800, 0, quick, 1000, 30 + quick}, // the quick deposit
   };
   const harness::Bytes book = *harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
   ASSERT_EQ(book.size(), 60u * std::size(expected));
@@ -167,7 +171,7 @@ TEST_P(DoorCall, NewUserBanksBorrowsRepaysAndQuickDeposits) {
       "Taking loan of 200 KB",
       "Depositing/paying back loan with 500 KB",
       "Withdrawing 100 KB",
-      "Quick Deposit: 24 minutes & 800 KB",
+      "Quick Deposit: " + std::to_string(quick) + " minutes & 800 KB",
       "Returning user to BBS",
   };
   EXPECT_EQ(log, expectedLog);

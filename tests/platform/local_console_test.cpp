@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/fake_clock.h"
+#include "platform/fake_console.h"
+
 namespace {
 
 using ::testing::ExitedWithCode;
@@ -45,6 +48,35 @@ void WriteALineWithTheCallerOnAllThreeStreams() {
 
 TEST(HeadlessConsole, NoLinesOnTheCallersOwnTerminal) {
   EXPECT_EXIT(WriteALineWithTheCallerOnAllThreeStreams(), ExitedWithCode(0), "kept from the caller");
+}
+
+// Many small pieces of output: drawn at most every 20 ms; what was held back
+// is drawn once when the door is about to wait, and never twice.
+TEST(ConsoleRefresh, ThrottledToTwentyMillisecondsAndHeldBackChangesShownBeforeAWait) {
+  platform::FakeClock clock;
+  platform::SetClock(&clock);
+  platform::FakeConsole console;
+  struct Step {
+    double advance;  // seconds before the call
+    bool heldBackShown;  // ShowHeldBack instead of RefreshThrottled
+    int refreshesAfter;
+  };
+  const Step steps[] = {
+      {0, false, 1},     {0, false, 1},    {0.01, false, 1},  {0.01, false, 1},  // 20 ms on the clock's hundredths: not yet
+      {0.01, false, 2},  {0, true, 2},     // nothing held back since
+      {0, false, 2},     {0, true, 3},     {0, true, 3},      // held back, shown once
+      {0.05, false, 4},  {-60, false, 5},  // a clock set back is due at once
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    clock.Advance(steps[i].advance < 0 ? 0 : steps[i].advance);
+    if (steps[i].advance < 0) clock.SetTimeOfDay(9, 0, 0);
+    if (steps[i].heldBackShown)
+      console.ShowHeldBack();
+    else
+      console.RefreshThrottled();
+    EXPECT_EQ(console.refreshes, steps[i].refreshesAfter) << "step " << i;
+  }
+  platform::SetClock(nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(BalanceColumnTest, SevenValuesRightAlignedAtColumnTwentySeven) {
   const char* const rows[] = {"    1,234", "-1,234,567", "       60", "2,000,000,000", "        0", "      999",
                               "  100,000"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(Row(6 + i).substr(26, std::string(rows[i]).size()), rows[i]) << 6 + i;
-  EXPECT_NE(gLine.sent.find("\x1b[6;27H\x1b[0;37m    1,234"), std::string::npos);
+  EXPECT_NE(Sent().find("\x1b[6;27H\x1b[0;37m    1,234"), std::string::npos);
 }
 
 TEST_F(BalanceColumnTest, ARefreshPutsCursorAndColourBack) {
@@ -39,18 +39,18 @@ TEST_F(BalanceColumnTest, ARefreshPutsCursorAndColourBack) {
   SetColours(14, 1);
   DoorGotoXY(50, 20);
   gCaller.kbLeft = 300;
-  gLine.sent.clear();
+  ClearSent();
   RefreshKbLeft();
   EXPECT_EQ(Row(9).substr(26, 9), "      300");
-  EXPECT_EQ(gLine.sent, "\x1b[9;27H\x1b[40m\x1b[1;37m      300\x1b[20;50H\x1b[1;33m\x1b[44m");
+  EXPECT_EQ(Sent(), "\x1b[9;27H\x1b[40m\x1b[1;37m      300\x1b[20;50H\x1b[1;33m\x1b[44m");
   EXPECT_EQ(console->Screen().CursorColumn(), 50);
   EXPECT_EQ(console->Screen().CursorRow(), 20);
   EXPECT_EQ(console->Screen().Attribute(), 0x1E);
 
   gSession.showTimeAndKb = false;  // a screen without the balance column
-  gLine.sent.clear();
+  ClearSent();
   RefreshKbLeft();
-  EXPECT_EQ(gLine.sent, "");
+  EXPECT_EQ(Sent(), "");
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ TEST_F(ColourTextTest, ColoursReachOnlyAnAnsiCaller) {
   Start(drop);
   SetColours(14, 1);
   DoorClearScreen();
-  EXPECT_EQ(gLine.sent, "\f");
+  EXPECT_EQ(Sent(), "\f");
   gSession.ansi = true;
-  gLine.sent.clear();
+  ClearSent();
   SetColours(14, 1);
   DoorClearScreen();
-  EXPECT_EQ(gLine.sent, "\x1b[1;33m\x1b[44m\x1b[2J");
+  EXPECT_EQ(Sent(), "\x1b[1;33m\x1b[44m\x1b[2J");
 }
 
 TEST_F(ColourTextTest, SaveAndRestoreColourUseTheLocalAttribute) {
@@ -57,19 +57,19 @@ TEST_F(ColourTextTest, SaveAndRestoreColourUseTheLocalAttribute) {
   SetColours(12, 1);
   SaveColour();
   SetColours(7, 0);
-  gLine.sent.clear();
+  ClearSent();
   RestoreColour();
-  EXPECT_EQ(gLine.sent, "\x1b[1;31m\x1b[44m");
+  EXPECT_EQ(Sent(), "\x1b[1;31m\x1b[44m");
   EXPECT_EQ(console->Screen().Attribute(), 0x1C);
 }
 
 TEST_F(ColourTextTest, GotoAndClearToEndOfLineMoveBothScreens) {
   Start();
   DoorWrite("abcdef");
-  gLine.sent.clear();
+  ClearSent();
   DoorGotoXY(3, 2);
   DoorClrEol();
-  EXPECT_EQ(gLine.sent, "\x1b[2;3H\x1b[K");
+  EXPECT_EQ(Sent(), "\x1b[2;3H\x1b[K");
   EXPECT_EQ(Row(2).substr(0, 6), "ab    ");
 }
 

@@ -75,7 +75,7 @@ TEST_F(KeyInputTest, InactivityWarningThenAKeyRepaintsTheWorkArea) {
   EXPECT_EQ(DoorReadKey(), 'k');
   EXPECT_EQ(rowSixDuringWarning, "WARNING: Inactivity timeout in ");
   EXPECT_EQ(rowSevenDuringWarning, "20 seconds, please press a key... ");
-  EXPECT_NE(gLine.sent.find("\a\x1b[1;31mWARNING: Inactivity timeout in"), std::string::npos);
+  EXPECT_NE(Sent().find("\a\x1b[1;31mWARNING: Inactivity timeout in"), std::string::npos);
   EXPECT_EQ(Row(6).substr(39, 30), PadTo("Work area text", 30));
   EXPECT_EQ(Row(7).substr(39, 39), std::string(39, ' '));
   // The cursor is back where the prompt had it.
@@ -183,13 +183,13 @@ TEST_F(KeyInputTest, MinutesLeftAreRedrawnOnlyWhenTheyChange) {
   Start();
   clock.Advance(1);
   UpdateMinutesLeft();  // 59 minutes and 59 seconds: 59
-  gLine.sent.clear();
+  ClearSent();
   CallerTypesAfter(30, "x");
   DoorReadKey();
-  EXPECT_EQ(gLine.sent.find("\x1b[8;27H"), std::string::npos);  // still 59 whole minutes
+  EXPECT_EQ(Sent().find("\x1b[8;27H"), std::string::npos);  // still 59 whole minutes
   CallerTypesAfter(31, "y");
   DoorReadKey();
-  EXPECT_NE(gLine.sent.find("\x1b[8;27H"), std::string::npos);
+  EXPECT_NE(Sent().find("\x1b[8;27H"), std::string::npos);
   EXPECT_EQ(gCaller.minutesLeft, 58);
   EXPECT_EQ(Row(8).substr(26, 9), "       58");
 }

@@ -32,9 +32,9 @@ TEST_F(LineInputTest, NumberFieldWithAMaximumOf250) {
     ReadNumberField(text, "250");
     EXPECT_EQ(text, c.text);
     // Input colours, three blanks, three columns back, then the keys' echo.
-    EXPECT_EQ(gLine.sent.substr(0, 19), "\x1b[44m\x1b[1;33m   \x1b[3D");
-    const std::size_t echoStart = gLine.sent.find("\x1b[3D") + 4;
-    EXPECT_EQ(gLine.sent.substr(echoStart, std::string(c.echo).size()), c.echo);
+    EXPECT_EQ(Sent().substr(0, 19), "\x1b[44m\x1b[1;33m   \x1b[3D");
+    const std::size_t echoStart = Sent().find("\x1b[3D") + 4;
+    EXPECT_EQ(Sent().substr(echoStart, std::string(c.echo).size()), c.echo);
   }
 }
 
@@ -52,8 +52,8 @@ TEST_F(LineInputTest, ReadLineDrawsTheFieldAndRefusesAnEleventhCharacter) {
   std::string text;
   ReadLine(text, 10, "abc");
   EXPECT_EQ(text, "abcdefghij");
-  EXPECT_EQ(gLine.sent.substr(0, 30), "\x1b[44m\x1b[1;33m" + std::string(10, ' ') + "\x1b[10Dabc");
-  EXPECT_NE(gLine.sent.find("abcdefghij\r\n"), std::string::npos);
+  EXPECT_EQ(Sent().substr(0, 30), "\x1b[44m\x1b[1;33m" + std::string(10, ' ') + "\x1b[10Dabc");
+  EXPECT_NE(Sent().find("abcdefghij\r\n"), std::string::npos);
 }
 
 TEST_F(LineInputTest, ReadLineProperCasesAsTyped) {
@@ -74,7 +74,7 @@ TEST_F(LineInputTest, CtrlYClearsAndBackspaceErases) {
   std::string text;
   ReadLine(text, 10, "");
   EXPECT_EQ(text, "x");
-  EXPECT_NE(gLine.sent.find("abc\b \b\b \b\b \bxy\b \b"), std::string::npos);
+  EXPECT_NE(Sent().find("abc\b \b\b \b\b \bxy\b \b"), std::string::npos);
 }
 
 TEST_F(LineInputTest, ReadLineFillErasesWithTheFillCharacter) {
@@ -83,8 +83,8 @@ TEST_F(LineInputTest, ReadLineFillErasesWithTheFillCharacter) {
   std::string text;
   ReadLineFill(text, 55, "", '_');
   EXPECT_EQ(text, "z");
-  EXPECT_NE(gLine.sent.find("ab\b_\bc\b_\b\b_\bz"), std::string::npos);
-  EXPECT_EQ(gLine.sent.find("\r\n"), std::string::npos);  // no line end
+  EXPECT_NE(Sent().find("ab\b_\bc\b_\b\b_\bz"), std::string::npos);
+  EXPECT_EQ(Sent().find("\r\n"), std::string::npos);  // no line end
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/command_line.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/runtime/door_output.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/session.h"
 #include "door/runtime/session_time.h"
@@ -75,8 +76,21 @@ class RuntimeTest : public ::testing::Test {
     WriteDropFile(drop);
     InitLinkhaven(dir.Path());
     UpdateMinutesLeft();  // as the bank keeps it, so the key reader redraws nothing at once
+    FlushDoorOutput();
     gLine.sent.clear();
     gLine.sends = gLine.drains = 0;
+    console->refreshes = 0;
+  }
+  // What the caller has been sent, including what the runtime still gathers
+  // for the next wait.
+  static const std::string& Sent() {
+    FlushDoorOutput();
+    return gLine.sent;
+  }
+  // Forgets what was sent so far, gathered or not.
+  static void ClearSent() {
+    FlushDoorOutput();
+    gLine.sent.clear();
   }
   // Lines meant for the SysOp go to standard error from here on (death tests).
   static void UseHeadlessConsole() { platform::SetConsole(platform::MakeHeadlessConsole()); }

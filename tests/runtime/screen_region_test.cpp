@@ -21,12 +21,12 @@ TEST_F(ScreenRegionTest, ARedrawRepaintsTheCallerAndTheLocalScreenAsSaved) {
   SaveRegion(40, 6, 39, 6);
   BlankRegion(40, 6, 39, 6);
   EXPECT_EQ(Row(6).substr(39, 39), std::string(39, ' '));
-  gLine.sent.clear();
+  ClearSent();
   RedrawRegion(40, 6, 39, 6);
   for (int c = 40; c <= 79; ++c) EXPECT_EQ(console->Screen().At(c, 6), before[static_cast<std::size_t>(c - 40)]) << c;
   // The grey foreground resets the background, so blue is sent after it.
   const std::string start = "\x1b[6;40H\x1b[0;37m\x1b[44m Title \x1b[1;33m\x1b[40mv";
-  EXPECT_EQ(gLine.sent.substr(0, start.size()), start);
+  EXPECT_EQ(Sent().substr(0, start.size()), start);
 }
 
 TEST_F(ScreenRegionTest, SaveAndRestoreTheWholeScreen) {

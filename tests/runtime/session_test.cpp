@@ -3,9 +3,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/session_time.h"
 #include "platform/program_end.h"
@@ -132,16 +135,89 @@ TEST_F(SessionTest, ALineThatCannotBeOpenedGetsTheFossilError) {
       ExitedWithCode(0), "Fossil initialization error!");
 }
 
-TEST_F(SessionTest, OneWriteAndOneDrainPerCallAndTheSameTextLocally) {
+TEST_F(SessionTest, APageGoesOutInOneWriteAndOneDrainBeforeTheWaitForAKey) {
   Start();
   DoorWrite("Hello, caller");
-  EXPECT_EQ(gLine.sent, "Hello, caller");
+  DoorWriteLn("!");
+  DoorGotoXY(5, 3);
+  RemoteWrite("\x1b[s");  // caller only, in its place among the rest
+  DoorClrEol();
+  SetForeground(14);
+  DoorWrite("Select: ");
+  // Shown locally at once; gathered for the caller.
+  EXPECT_EQ(Row(2).substr(0, 14), "Hello, caller!");
+  EXPECT_EQ(Row(3).substr(4, 8), "Select: ");
+  EXPECT_EQ(gLine.sends, 0);
+  EXPECT_EQ(gLine.drains, 0);
+  std::string sentAtWait;
+  int refreshesAtWait = -1;
+  clock.onWait = [&] {
+    sentAtWait = gLine.sent;
+    refreshesAtWait = console->refreshes;
+    return false;
+  };
+  gLine.inputNotBefore = platform::AbsoluteSeconds(clock.Now()) + 0.5;
+  gLine.input.push_back('x');
+  EXPECT_EQ(DoorReadKey(), 'x');
+  // All of it before the first wait, with the key reader's refresh of the minutes left.
+  const std::string page = "Hello, caller!\r\n\x1b[3;5H\x1b[s\x1b[K\x1b[1;33mSelect: ";
+  EXPECT_EQ(sentAtWait.substr(0, page.size()), page);
+  EXPECT_EQ(gLine.sent, sentAtWait);
   EXPECT_EQ(gLine.sends, 1);
   EXPECT_EQ(gLine.drains, 1);
-  DoorWriteLn("!");
-  EXPECT_EQ(gLine.sent, "Hello, caller!\r\n");
-  EXPECT_EQ(gLine.sends, 2);
-  EXPECT_EQ(Row(2).substr(0, 14), "Hello, caller!");
+  // The clock stands still while the page is written: drawn once, before the wait.
+  EXPECT_EQ(refreshesAtWait, 1);
+}
+
+TEST_F(SessionTest, EveryPauseAndTheEndSendWhatWasWrittenFirst) {
+  Start();
+  std::vector<std::string> sentAtWaits;
+  clock.onWait = [&] {
+    sentAtWaits.push_back(gLine.sent);
+    return false;
+  };
+  DoorWrite("one");
+  DelayMs(10);
+  DoorWrite("two");
+  DelaySliced(10);
+  DoorWrite("three");
+  HangUp();
+  ASSERT_GE(sentAtWaits.size(), 3u);
+  EXPECT_EQ(sentAtWaits[0], "one");
+  EXPECT_EQ(sentAtWaits[1], "onetwo");
+  EXPECT_EQ(sentAtWaits.back(), "onetwothree");
+  EXPECT_EQ(gLine.sends, 3);
+  EXPECT_EQ(gLine.drains, 3);
+  DelayMs(10);  // nothing new: no write, no drain
+  EXPECT_EQ(gLine.sends, 3);
+  EXPECT_EQ(gLine.drains, 3);
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::fprintf(stderr, "sent=[%s] released=%d\n", gLine.sent.c_str(), gLine.released ? 1 : 0); });
+        DoorWrite("four");
+        platform::EndProgram(0);
+      },
+      ExitedWithCode(0), "sent=\\[onetwothreefour\\] released=1");
+}
+
+TEST_F(SessionTest, LongOutputGoesOutInPiecesAndTheScreenIsDrawnEveryTwentyMilliseconds) {
+  Start();
+  const std::string line(99, 'x');
+  for (int i = 0; i < 1000; ++i) {
+    DoorWriteLn(line);
+    if (i % 10 == 9) clock.Advance(0.01);  // a second of writing in all
+  }
+  // 100 KB gathered, handed over in pieces of a bounded size, drained at the wait only.
+  EXPECT_GE(gLine.sends, 3);
+  EXPECT_LE(gLine.sends, 4);
+  EXPECT_EQ(gLine.drains, 0);
+  EXPECT_GE(console->refreshes, 20);
+  EXPECT_LE(console->refreshes, 51);
+  const int refreshesBefore = console->refreshes;
+  FlushDoorOutput();
+  EXPECT_EQ(gLine.sent.size(), 1000u * 101);
+  EXPECT_EQ(gLine.drains, 1);
+  EXPECT_LE(console->refreshes, refreshesBefore + 1);
 }
 
 // The character set is the line's business: the runtime above it writes and
@@ -151,6 +227,7 @@ TEST_F(SessionTest, AUtf8CallerGetsOneWritePerCallAndTypesInUtf8) {
   Start();
   unsetenv("VLTRN_CHARSET");
   DoorWrite("\x1b[1;37m\xc4\xc4 Box");
+  FlushDoorOutput();
   EXPECT_EQ(gLine.sent, "\x1b[1;37m── Box");
   EXPECT_EQ(gLine.sends, 1);
   EXPECT_EQ(gLine.drains, 1);

@@ -1,6 +1,7 @@
 // The SysOp's function keys through the key reader, on fakes: F4 and F6 with
 // their question (refused, timed out on the fake clock, confirmed), F5, F7,
 // and F8 and F10 while the bank has them disabled.
+#include "door/runtime/door_output.h"
 #include "door/runtime/sysop_keys.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ TEST_F(SysopKeysTest, DisconnectDropsDtr) {
 TEST_F(SysopKeysTest, BeepGoesToTheCallerAndTheLocalSpeaker) {
   Start();
   EXPECT_EQ(PressThenRead(platform::scan::kF5, "z"), 'z');
+  FlushDoorOutput();
   EXPECT_NE(gLine.sent.find('\a'), std::string::npos);
   EXPECT_EQ(console->tones, 2);
   EXPECT_EQ(Row(24).substr(0, 6), "Beep! ");
@@ -98,6 +100,7 @@ TEST_F(SysopKeysTest, LineNoiseIsReseededAndNeverABell) {
   platform::SetRandomSource(&random);
   EXPECT_EQ(PressThenRead(platform::scan::kF7, "z"), 'z');
   EXPECT_EQ(random.Reseeds(), 1);
+  FlushDoorOutput();  // the key was already waiting: nothing forced the send yet
   EXPECT_EQ(gLine.sent, std::string("AB\xFD"));
 }
 
