@@ -209,8 +209,71 @@ void CallSetUp() {
   SetSpeedClass(SpeedClassFor(gSession.baudRate, gConfig));
 }
 
+namespace {
+
+// Exit code of a nightly run that found the bank in use for the whole wait.
+constexpr int kBankInUseExitCode = 3;
+constexpr double kDefaultMaintenanceWaitSeconds = 600;
+
+std::string BankStatusText() {
+  return std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+}
+
+// VLTRN_MAINT_WAIT (whole seconds) overrides how long the nightly run waits
+// for a caller to leave.
+double MaintenanceWaitSeconds() {
+  const char* text = std::getenv("VLTRN_MAINT_WAIT");
+  if (text == nullptr || *text == '\0') return kDefaultMaintenanceWaitSeconds;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (*end != '\0' || seconds < 0 || seconds > 86400) return kDefaultMaintenanceWaitSeconds;
+  return static_cast<double>(seconds);
+}
+
+std::string MinutesText(double seconds) {
+  const long minutes = static_cast<long>(seconds / 60);
+  return minutes >= 1 ? std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes")
+                      : std::to_string(static_cast<long>(seconds)) + " seconds";
+}
+
+// The nightly run takes the in-use flag as a caller does, so that no caller
+// comes in while it changes the files and it never runs under a caller's
+// feet.  While a caller is inside it waits a bounded time, then gives up.
+void TakeBankForTheNight() {
+  gSession.statusText = BankStatusText();
+  gSession.userFullName = "the nightly maintenance";
+  const double bound = MaintenanceWaitSeconds();
+  const double start = platform::AbsoluteSeconds(platform::Now());
+  bool told = false;
+  for (;;) {
+    const int node = CheckInUseFile("VXINUSE.FLG");
+    if (node == 0) break;
+    const std::string holder = gSession.inUseHolderName + " on node " + std::to_string(node);
+    const double waited = platform::AbsoluteSeconds(platform::Now()) - start;
+    if (waited >= bound) {
+      LocalProgressLine("Vaulteron is still in use by " + holder + " (" + gSession.inUseFilePath +
+                        "); the nightly maintenance did not run, please run it again later");
+      LocalRule();
+      platform::EndProgram(kBankInUseExitCode);
+    }
+    if (!told) {
+      LocalProgressLine("Vaulteron is in use by " + holder + "; waiting up to " + MinutesText(bound) +
+                        " for the visit to end...");
+      told = true;
+    }
+    platform::Sleep(bound - waited < 2 ? bound - waited : 2);
+  }
+  platform::InstallExitProcedure([] {
+    if (gSession.inUseFileCreated) RemoveInUseFile();
+    gSession.inUseFileCreated = false;
+  });
+}
+
+}  // namespace
+
 void RunMaintenanceMode() {
   LocalRule();
+  TakeBankForTheNight();
   CallSetUp();
   RunMaintenance();
   platform::EndProgram(0);
@@ -221,7 +284,7 @@ void RunCall() {
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
 
-  gSession.statusText = std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+  gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
 
   CallSetUp();

@@ -2,6 +2,9 @@
 // Shared pieces of the door's end-to-end tests: a fixture with pauses off,
 // waits on the caller's screen, and readers that know only byte offsets.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +16,7 @@
 
 #include "common/crc32.h"
 #include "common/seal.h"
+#include "harness/bbs_files.h"
 #include "harness/door_fixture.h"
 #include "harness/temp_dir.h"
 #include "support/bytes.h"
@@ -153,6 +157,22 @@ inline void AgeFile(const std::string& path) {
 inline bool RewrittenSinceAged(const std::string& path) {
   return std::filesystem::last_write_time(path) >
          std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 300);
+}
+
+// Another node's door inside the bank: the in-use flag with `lines`, held
+// locked (flock) as a running door holds it, until Leave() or the end of the
+// test program.
+inline int otherNodeFlag = -1;
+inline void OtherNodeInside(const std::string& path, const std::vector<std::string>& lines) {
+  harness::WriteTextLines(path, lines);
+  if (otherNodeFlag >= 0) ::close(otherNodeFlag);
+  otherNodeFlag = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(otherNodeFlag, 0);
+  ASSERT_EQ(::flock(otherNodeFlag, LOCK_EX | LOCK_NB), 0);
+}
+inline void OtherNodeLeaves() {
+  if (otherNodeFlag >= 0) ::close(otherNodeFlag);
+  otherNodeFlag = -1;
 }
 
 }  // namespace door_e2e

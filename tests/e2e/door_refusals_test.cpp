@@ -60,7 +60,7 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
        nullptr, "Cannot startup Vaulteron", "", "Error in Vaulteron userfile -- Cannot load Vaulteron"},
       {"bank in use on another node",
        [](harness::DoorFixture& fx) {
-         harness::WriteTextLines(fx.DataFile("VXINUSE.FLG"),
+         OtherNodeInside(fx.DataFile("VXINUSE.FLG"),
                                  {"Vaulteron 2.00a [RemoteAccess] is in use on node 3 by Jane Other.", "", "", "",
                                   "", "3", "Jane Other"});
        },
