@@ -243,6 +243,21 @@ void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
   SyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
 }
 
+int WriteRefusal(const std::string& path, bool replacedWhole) {
+  const auto directoryRefusal = [&] {
+    const std::string dir = DirectoryOf(path);
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? directoryRefusal() : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (replacedWhole) return directoryRefusal();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

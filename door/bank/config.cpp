@@ -15,12 +15,6 @@ int currentSpeedClass = 1;  // always 1..6: SetSpeedClass keeps it in range
 
 int ValidClass(int speedClass) { return speedClass < 1 ? 1 : (speedClass > 6 ? 6 : speedClass); }
 
-[[noreturn]] void RefuseToStart(const std::string& text) {
-  LocalProgressLine(text);
-  LocalRule();
-  platform::EndProgram(0);
-}
-
 }  // namespace
 
 void LoadConfig() {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/command_line.h"
@@ -44,6 +45,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
+#include "platform/record_file.h"
 
 namespace {
 
@@ -100,6 +102,30 @@ void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) +
   WriteLog("User locked out of Vaulteron: " + std::to_string(days) + " days remaining");
   WriteLog("Returning user to BBS");
   platform::EndProgram(0);
+}
+
+// A visit whose changes could not be saved must not begin: every file the
+// visit writes is looked at first, and the first that cannot be written stops
+// the start before anything (the in-use flag included) has been touched.
+void RefuseUnwritableFiles() {
+  const std::string& data = gCall.dataDirectory;
+  const struct {
+    std::string path;
+    bool replacedWhole;
+  } files[] = {
+      {platform::ResolveFile(data, "BANKINFO.DAT"), false},
+      {platform::ResolveFile(data, "PASSBOOK.DAT"), false},
+      {platform::ResolveFile(data, "VLTRN.DAT"), true},
+      {platform::ResolveFile(data, "VXINUSE.FLG"), false},
+      {platform::ResolveFile(gCall.bbsPath, DropFileName(CurrentBbsFamily())), true},
+      {LogFilePath(), false},
+  };
+  for (const auto& file : files) {
+    if (file.path.empty()) continue;
+    if (const int error = platform::WriteRefusal(file.path, file.replacedWhole); error != 0)
+      RefuseToStart(file.path + " cannot be written (" + std::strerror(error) +
+                    "): the visit could not be saved, so it does not start");
+  }
 }
 
 void StartDoorLibrary() {
@@ -185,6 +211,10 @@ void RunStartupCommon() {
 
   LoadConfig();
   SelectBbsFamily(gConfig.bbsType);
+  if (CurrentBbsFamily() == BbsFamily::None)
+    RefuseToStart("bbsType " + std::to_string(gConfig.bbsType) + " in " +
+                  platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG") +
+                  " is no BBS family: set 1 (RemoteAccess), 2 (SuperBBS) or 3 (Concord) with VXSETUP");
 }
 
 void CallSetUp() {
@@ -283,6 +313,7 @@ void RunCall() {
   ReadDropFile();
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
+  RefuseUnwritableFiles();
 
   gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);

@@ -7,6 +7,7 @@
 #include "common/le_bytes.h"
 #include "common/lstring.h"
 #include "common/real_convert.h"
+#include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
@@ -93,6 +94,9 @@ void ReadDropFile() {
     case BbsFamily::None:
       break;
   }
+  // A drop file the BBS has not filled in (all zero) would open a nameless account.
+  if (Trim(gCaller.name).empty())
+    ReportErrorText("Error: Dropfile (" + file.path + ") holds no caller name: the BBS did not write it for this call");
 }
 
 void WriteDropFile() {
