@@ -48,7 +48,7 @@ std::string Prefix(int style, const platform::LocalTime& t) {
 void SetLogPath(const std::string& path) { logPath = path; }
 
 std::string LogFilePath() {
-  if (gConfig.logStyle < 1 || gConfig.logStyle > 4 || logPath.empty()) return {};
+  if (gConfig.logStyle == 0 || logPath.empty()) return {};
   return platform::ResolvePath(logPath);
 }
 
@@ -59,7 +59,8 @@ void WriteLog(const std::string& text) {
   // Other nodes append to the same BBS log: one write of the whole line.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;  // the log never stops the door
-  const std::string line = Prefix(style, platform::Now()) + text + "\r\n";
+  // A style outside 1..4 writes no lines.
+  const std::string line = style >= 1 && style <= 4 ? Prefix(style, platform::Now()) + text + "\r\n" : "";
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t n = ::write(fd, line.data() + done, line.size() - done);

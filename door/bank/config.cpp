@@ -1,5 +1,8 @@
 #include "door/bank/config.h"
 
+#include <vector>
+
+#include "common/record_fields.h"
 #include "door/bank/call_state.h"
 #include "door/bank/local_progress.h"
 #include "door/runtime/door_session.h"
@@ -25,7 +28,12 @@ void LoadConfig() {
   const auto record = file.Read(0);
   if (!record) platform::RunTimeError(path, 0);
   file.Close();
-  gConfig = DecodeRecord<BankConfig>(*record);
+  // A real outside what makes sense for it (written by another tool, or
+  // damaged) counts as its nearest bound: a pause of days or a negative rate
+  // never reaches a caller.
+  std::vector<std::uint8_t> bytes = *record;
+  record_fields::ClampReals(record_fields::FieldsOf<BankConfig>(), bytes);
+  gConfig = DecodeRecord<BankConfig>(bytes);
 
   // "MODULES\" and "MODULES" name the same directory.
   std::string& modules = gConfig.modulesPath;

@@ -29,6 +29,7 @@ namespace {
 
 std::unique_ptr<platform::CallerLine> line;
 bool exitProcedureInstalled = false;
+bool sessionEnding = false;  // the time limit or a carrier loss is ending it
 
 // Releases the line (DTR stays as it is, so the caller goes back to the BBS)
 // and removes the in-use file this session wrote.
@@ -197,8 +198,19 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   SetBackground(0);
 }
 
+void EndSessionOnCarrierLoss() {
+  if (sessionEnding || platform::Ending() || !line || !gSession.carrierCheck || line->CarrierDetect()) return;
+  sessionEnding = true;
+  ReleaseTimeSlice();
+  ShowStatusLine(1, gSession.carrierLostText);
+  ShowStatusLine(2, "Exiting...");
+  if (platform::Console().Headless()) platform::Console().PlainLine(gSession.carrierLostText);
+  DelaySliced(1500);
+  platform::EndProgram(0);
+}
+
 void CheckSession(bool force) {
-  static bool ending = false;
+  bool& ending = sessionEnding;
   if (!gSession.initialised) {
     LocalWriteLn();
     LocalWriteLn("Linkhaven Error:");
@@ -230,15 +242,7 @@ void CheckSession(bool force) {
     DelaySliced(1000);
     platform::EndProgram(0);
   }
-  if (line && gSession.carrierCheck && !line->CarrierDetect()) {
-    ending = true;
-    ReleaseTimeSlice();
-    ShowStatusLine(1, gSession.carrierLostText);
-    ShowStatusLine(2, "Exiting...");
-    if (platform::Console().Headless()) platform::Console().PlainLine(gSession.carrierLostText);
-    DelaySliced(1500);
-    platform::EndProgram(0);
-  }
+  EndSessionOnCarrierLoss();
   ShowStatusBar();
   ReleaseTimeSlice();
 }

@@ -202,6 +202,17 @@ TEST_F(SetupCommand, SetChangesTheNamedFieldsAndNothingElse) {
   EXPECT_EQ(ShownLine(show.out, "sysopName"), "sysopName = \"Zo\u00EB\"");
 }
 
+TEST_F(SetupCommand, RealsAtTheEdgesOfTheirRangesAreTaken) {
+  Init();
+  const Outcome r = RunVxSetup(dir.Path(), {"set", "pauseSeconds=60", "timeInterestRate=0", "bankRobWinKb=1",
+                                            "robPenalties[0].kbLeftFineRate=0", "investmentRate=5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Outcome show = RunVxSetup(dir.Path(), {"show"});
+  EXPECT_EQ(ShownLine(show.out, "pauseSeconds"), "pauseSeconds = 60") << show.out;
+  EXPECT_EQ(ShownLine(show.out, "bankRobWinKb"), "bankRobWinKb = 1");
+  EXPECT_EQ(ShownLine(show.out, "investmentRate"), "investmentRate = 5");
+}
+
 TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
   Init();
   const Bytes before = ReadBytes(Cfg());
@@ -215,6 +226,15 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"robPenalties[11].lockoutDays=1", "robPenalties[11].lockoutDays"},
       {"bbsType=9", "bbsType: 9 is outside 1..3"},
       {"pauseSeconds=fast", "pauseSeconds"},
+      // Reals within what they mean: a pause of at most a minute, no negative
+      // rate, a robbery or fine share of at most the whole.
+      {"pauseSeconds=600", "pauseSeconds: '600' is outside 0..60"},
+      {"pauseSeconds=1e30", "pauseSeconds: '1e30' is outside 0..60"},
+      {"pauseSeconds=-1", "pauseSeconds: '-1' is outside 0..60"},
+      {"timeInterestRate=-0.02", "timeInterestRate: '-0.02' is outside 0 or more"},
+      {"entryKbLoanRate=-1", "entryKbLoanRate"},
+      {"bankRobWinTime=1.5", "bankRobWinTime: '1.5' is outside 0..1"},
+      {"robPenalties[3].timeLeftFineRate=2", "robPenalties[3].timeLeftFineRate: '2' is outside 0..1"},
       {"bbsName=" + std::string(100, 'x'), "bbsName"},
       {"bbsName=\u20AC", "bbsName"},
       {"=5", "names no field"},
