@@ -76,6 +76,9 @@ void ReplaceFile(const std::string& workPath, const std::string& dataPath);
 // through a work file beside it (`replacedWhole`) needs that of its directory
 // in any case.  Nothing is created or changed.
 int WriteRefusal(const std::string& path, bool replacedWhole = false);
+// Why `path` could not be read, as the system's error number (EISDIR for a
+// directory); 0 when it can.
+int ReadRefusal(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);  // false when it could not be deleted

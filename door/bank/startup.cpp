@@ -12,6 +12,7 @@
 #include "common/date_text.h"
 #include "common/message_base.h"
 #include "common/real_convert.h"
+#include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 #include "common/screen_save.h"
 #include "common/text.h"
@@ -126,6 +127,18 @@ void RefuseUnwritableFiles() {
       RefuseToStart(file.path + " cannot be written (" + std::strerror(error) +
                     "): the visit could not be saved, so it does not start");
   }
+}
+
+// The account load refuses a BANKINFO.DAT that is not a whole number of
+// records; this says first which file it is and what the SysOp can do.
+void ExplainDamagedBankFile() {
+  const std::string path = platform::ResolveFile(gCall.dataDirectory, "BANKINFO.DAT");
+  platform::RecordFile file;
+  if (!file.Open(path, BankAccount::kSize) || file.SizeIsWholeRecords()) return;
+  const std::uint64_t size = file.SizeInBytes();
+  LocalProgressLine(path + " is " + std::to_string(size) + " bytes, not a whole number of " +
+                    std::to_string(BankAccount::kSize) + "-byte accounts: restore it from a backup, or cut it to " +
+                    std::to_string(size / BankAccount::kSize * BankAccount::kSize) + " bytes to keep the whole ones");
 }
 
 void StartDoorLibrary() {
@@ -329,6 +342,7 @@ void RunCall() {
   LocalProgressLine("Initializing & Checking Userfile...");
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
+  ExplainDamagedBankFile();
   LoadAccount();
   InstallSaveOnExit();
   CallerLine("`P " + std::string(1, cp437::kBullet) + " `NLoading Vaulteron...");

@@ -1,6 +1,8 @@
 #include "door/bbs/drop_file.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -45,7 +47,12 @@ DropFile Load(BbsFamily family) {
   DropFile file;
   file.path = platform::ResolveFile(gCall.bbsPath, name);
   auto bytes = platform::ReadWholeFile(file.path);
-  if (!bytes) ReportError(102);
+  if (!bytes) {
+    // A file that is there but cannot be read says why.
+    const int why = platform::ReadRefusal(file.path);
+    if (why != 0 && why != ENOENT) ReportErrorText(ErrorText(102) + ": " + std::strerror(why));
+    ReportError(102);
+  }
   file.bytes = std::move(*bytes);
   const std::size_t needed = NeededSize(family);
   if (file.bytes.size() < needed)

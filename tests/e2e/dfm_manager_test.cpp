@@ -429,15 +429,21 @@ TEST_F(ManagerTest, DelTwiceOnAMessageLeavesTheMarkAsItWas) {
   EXPECT_EQ(Read("VXMSGHDR.DAT"), before);
 }
 
-TEST_F(ManagerTest, AMissingMessageTextEndsWithTheRunTimeErrorReport) {
+// Without VXMSGTXT.DAT the door leaves the messages undelivered; the viewer
+// shows the header with a note instead of ending, and goes on.
+TEST_F(ManagerTest, AMissingMessageTextShowsTheHeaderWithANote) {
   WriteMessageBase(dir_.Path(), {{Header("A", "B", "One"), {"x"}}});
   ASSERT_EQ(::unlink(File("VXMSGTXT.DAT").c_str()), 0);
   PtyProgram& p = Start(true);
   OpenEditor(4, "Message Viewer");
   p.LocalKey(Key::kEnter);
-  const ExitStatus status = p.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
-  EXPECT_NE(p.Stderr().find("VXMSGTXT.DAT"), std::string::npos) << p.Stderr();
+  EXPECT_TRUE(p.WaitForLocalText("[A -> B]: One"));
+  EXPECT_TRUE(p.WaitForLocalText("(VXMSGTXT.DAT not found: the text of this message is not there)"));
+  p.LocalType(" ");
+  EXPECT_TRUE(p.WaitUntil([&] { return Screen().Row(1).substr(0, 7) == " Sender"; }, "the list back"));
+  EXPECT_TRUE(p.Running());
+  Quit();
+  EXPECT_FALSE(FileExists(File("VXMSGTXT.DAT")));
 }
 
 }  // namespace
