@@ -29,8 +29,8 @@ std::string LongDateText(const platform::LocalTime& t) {
 }
 
 std::string ShortDateText(const platform::LocalTime& t) {
-  // The year counts from 1900, so 2001 shows as 101.
-  return Digits2(t.day) + "/" + Digits2(t.month) + "/" + Digits2(t.year - 1900);
+  // The year's last two digits, as in 22/06/95.
+  return Digits2(t.day) + "/" + Digits2(t.month) + "/" + Digits2(t.year % 100);
 }
 
 std::string TimeText(const platform::LocalTime& t) {

@@ -101,7 +101,18 @@ bool ParseInteger(const Field& f, std::string_view raw, FieldValue& out, std::st
 const double kRealMax = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
 const double kRealMin = std::ldexp(1.0, -128);
 
-bool ParseReal(std::string_view raw, FieldValue& out, std::string& error) {
+std::string FormatReal(double value);
+
+// "0..60", "0 or more"; empty for a real of any value.
+std::string RealRangeText(const Field& f) {
+  const bool low = std::isfinite(f.realMin), high = std::isfinite(f.realMax);
+  if (low && high) return FormatReal(f.realMin) + ".." + FormatReal(f.realMax);
+  if (low) return FormatReal(f.realMin) + " or more";
+  if (high) return FormatReal(f.realMax) + " or less";
+  return {};
+}
+
+bool ParseReal(const Field& f, std::string_view raw, FieldValue& out, std::string& error) {
   std::string_view text = TrimBlanks(raw);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
@@ -117,6 +128,10 @@ bool ParseReal(std::string_view raw, FieldValue& out, std::string& error) {
   }
   if (value != 0 && std::fabs(value) < kRealMin) {
     error = Quoted(text) + " is too small for a real (it would become 0)";
+    return false;
+  }
+  if (value < f.realMin || value > f.realMax) {
+    error = Quoted(text) + " is outside " + RealRangeText(f);
     return false;
   }
   out = value == 0 ? 0.0 : value;  // no negative zero
@@ -292,6 +307,7 @@ std::string DescribeType(const Field& f) {
       break;
     case layout::Kind::Real:
       what = "decimal number";
+      if (const std::string range = RealRangeText(f); !range.empty()) what += " " + range;
       break;
     case layout::Kind::Text:
       what = "text of up to " + std::to_string(f.capacity) + " characters";
@@ -308,12 +324,33 @@ std::string DescribeType(const Field& f) {
   return what;
 }
 
+double ClampReal(const Field& f, double value) {
+  if (value < f.realMin) return f.realMin;
+  if (value > f.realMax) return f.realMax;
+  return value;
+}
+
+bool ClampReals(std::span<const Field> fields, std::span<std::uint8_t> record) {
+  bool changed = false;
+  for (const Field& f : fields) {
+    if (f.kind != layout::Kind::Real) continue;
+    for (std::size_t i = 0; i < f.count; ++i) {
+      const double value = std::get<double>(f.get(f.Element(record, i)));
+      const double clamped = ClampReal(f, value);
+      if (clamped == value) continue;
+      f.put(f.Element(record, i), FieldValue{clamped});
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 bool ParseValue(const Field& f, std::string_view text, FieldValue& value, std::string& error) {
   switch (f.kind) {
     case layout::Kind::Integer:
       return ParseInteger(f, text, value, error);
     case layout::Kind::Real:
-      return ParseReal(text, value, error);
+      return ParseReal(f, text, value, error);
     case layout::Kind::Text:
       return ParseText(f, text, value, error);
     case layout::Kind::DateTime:

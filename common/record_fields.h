@@ -46,6 +46,8 @@ struct Field {
   std::string_view typeName;     // "byte", "longint", "real", "text", ...
   std::int64_t min = 0;          // integers: what may be stored
   std::int64_t max = 0;
+  double realMin = 0;            // reals: what makes sense
+  double realMax = 0;
   std::size_t capacity = 0;      // texts: the longest text
   bool flag = false;             // a 0/1 byte
   bool bitMask = false;
@@ -125,6 +127,10 @@ Field MakeField(std::string name, std::size_t offset, const layout::Meta& meta) 
   if constexpr (C::kKind == layout::Kind::Integer) {
     f.min = meta.min > C::kMin ? meta.min : C::kMin;
     f.max = meta.max < C::kMax ? meta.max : C::kMax;
+  }
+  if constexpr (C::kKind == layout::Kind::Real) {
+    f.realMin = meta.realMin;
+    f.realMax = meta.realMax;
   }
   if constexpr (C::kKind == layout::Kind::Text) f.capacity = C::kCapacity;
   f.flag = meta.flag;
@@ -211,6 +217,11 @@ std::string FormatElement(const Field& field, std::span<const std::uint8_t> reco
 std::string FormatField(const Field& field, std::span<const std::uint8_t> record);
 // The type and range in words, e.g. "byte 1..3", "text of up to 99 characters".
 std::string DescribeType(const Field& field);
+
+// A real brought into the field's range (its nearest bound when outside).
+double ClampReal(const Field& field, double value);
+// Every real of the record brought into its range; true when any changed.
+bool ClampReals(std::span<const Field> fields, std::span<std::uint8_t> record);
 
 // Reads `text` as a value of the field, checked against its type and range.
 // A text in double quotes loses the outer pair.  False with an error that says

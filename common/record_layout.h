@@ -33,10 +33,19 @@ struct Meta {
   std::int64_t max = std::numeric_limits<std::int64_t>::max();
   bool bitMask = false;  // shown and set as bits
   bool flag = false;     // a 0/1 byte
+  // Reals: the values that make sense for the setting.
+  double realMin = -std::numeric_limits<double>::infinity();
+  double realMax = std::numeric_limits<double>::infinity();
 };
 inline constexpr Meta Range(std::int64_t lo, std::int64_t hi) { return Meta{lo, hi, false, false}; }
 inline constexpr Meta Flag() { return Meta{0, 1, false, true}; }
 inline constexpr Meta BitMask(std::int64_t hi) { return Meta{0, hi, true, false}; }
+inline constexpr Meta RealRange(double lo, double hi = std::numeric_limits<double>::infinity()) {
+  Meta m;
+  m.realMin = lo;
+  m.realMax = hi;
+  return m;
+}
 
 enum class Kind { Integer, Real, Text, Bytes, DateTime };
 

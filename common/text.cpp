@@ -138,3 +138,19 @@ std::string ProperCase(std::string_view text) {
 std::string CutText(std::string_view text, std::size_t length) {
   return std::string(text.substr(0, length < text.size() ? length : text.size()));
 }
+
+std::string VisibleText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

@@ -28,3 +28,6 @@ std::string RepeatChar(std::size_t count, char c);
 std::string ProperCase(std::string_view text);
 // The first `length` characters (all of a shorter text).
 std::string CutText(std::string_view text, std::size_t length);
+// A text from a file as a message may quote it: control characters (0..31,
+// 127) as \xNN, so that a damaged value never drives the terminal.
+std::string VisibleText(std::string_view text);

@@ -1,4 +1,6 @@
 // The message viewer: the bank's messages, read in full and marked deleted or not.
+#include <cerrno>
+
 #include "common/message_base.h"
 #include "common/records/message_header.h"
 #include "common/screen_save.h"
@@ -44,9 +46,12 @@ void ShowMessage(ListBrowser& b) {
   s.SetAttribute(kAttrNormal);
   s.GotoXY(1, 1);
   const int error = OpenMessage(static_cast<std::int32_t>(b.Cursor()));
-  if (error != 0) FileError("VXMSGTXT.DAT", error);
+  // Without the text file the header is still worth seeing, as the door copes
+  // by leaving such a message undelivered.
+  if (error != 0 && error != ENOENT) FileError("VXMSGTXT.DAT", error);
   s.Write(' ');
   MessageTextWriter writer(s, [] { ReadKey(); });
+  if (error == ENOENT) writer.WriteLine("(VXMSGTXT.DAT not found: the text of this message is not there)");
   while (!EndOfMessage()) writer.WriteLine(ReadMessageLine());
   ReadKey();
   CloseMessage();

@@ -35,9 +35,10 @@ void EndProgram(int code) {
   std::exit(code);
 }
 
-void RunTimeError(const std::string& path, int errnoValue) {
+void RunTimeError(const std::string& path, int errnoValue, const std::string& remedy) {
   const char* reason = errnoValue != 0 ? std::strerror(errnoValue) : "unexpected end of file";
-  std::fprintf(stderr, "Run-time error: %s: %s\n", path.c_str(), reason);
+  std::fprintf(stderr, "Run-time error: %s: %s%s%s\n", path.c_str(), reason, remedy.empty() ? "" : "; ",
+               remedy.c_str());
   std::fflush(stderr);
   EndProgram(kRunTimeErrorExitCode);
 }

@@ -16,7 +16,8 @@ void InstallExitProcedure(std::function<void()> procedure);
 // The run-time error report: one line on standard error naming the file and
 // the system's error text, then EndProgram(kRunTimeErrorExitCode).  An
 // errnoValue of 0 reports a file that ended before a record it must hold.
-[[noreturn]] void RunTimeError(const std::string& path, int errnoValue);
+// A `remedy` (what the SysOp can do about it) follows the reason.
+[[noreturn]] void RunTimeError(const std::string& path, int errnoValue, const std::string& remedy = "");
 // True once the program is ending.  An end raised from inside an exit procedure
 // leaves that procedure at once and goes on with the rest of the chain.
 bool Ending();

@@ -217,15 +217,19 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   const std::string workPath = path + ".$$$";
-  mode_t mode = kNewFileMode;
   struct stat st {};
-  // The new file keeps the old one's permissions (a BBS file may be shared
-  // with other accounts).
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  const int fd = ::open(workPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  const bool replacing = ::stat(path.c_str(), &st) == 0;
+  // A new file gets what the umask leaves of 0666.  A replaced one keeps its
+  // old permissions (a BBS file may be shared with other accounts): the work
+  // file starts private and takes them over before it takes the name.
+  const int fd = ::open(workPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : kNewFileMode);
   if (fd < 0) RunTimeError(workPath, errno);
-  // The umask narrowed the mode at creation; failing to widen it is no loss of data.
-  (void)::fchmod(fd, mode);
+  if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(workPath.c_str());
+    RunTimeError(workPath, error);
+  }
   WriteAt(fd, workPath, bytes, 0);
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(workPath, errno);
   ReplaceFile(workPath, path);  // flushes the work file before the rename
@@ -237,6 +241,30 @@ void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
   // The rename itself is durable only once the directory is flushed.
   const std::string dir = DirectoryOf(dataPath);
   SyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
+}
+
+int WriteRefusal(const std::string& path, bool replacedWhole) {
+  const auto directoryRefusal = [&] {
+    const std::string dir = DirectoryOf(path);
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? directoryRefusal() : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (replacedWhole) return directoryRefusal();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+int ReadRefusal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  const int result = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  ::close(fd);
+  return result;
 }
 
 bool FileExists(const std::string& path) {

@@ -70,6 +70,16 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 // file first).  Ends the program on failure.
 void ReplaceFile(const std::string& workPath, const std::string& dataPath);
 
+// Why `path` could not be written, as the system's error number; 0 when it
+// can.  An existing file is opened for writing and closed again, unchanged; a
+// missing one needs a directory that takes new files.  A file rewritten
+// through a work file beside it (`replacedWhole`) needs that of its directory
+// in any case.  Nothing is created or changed.
+int WriteRefusal(const std::string& path, bool replacedWhole = false);
+// Why `path` could not be read, as the system's error number (EISDIR for a
+// directory); 0 when it can.
+int ReadRefusal(const std::string& path);
+
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);  // false when it could not be deleted
 bool RenameFile(const std::string& from, const std::string& to);

@@ -30,7 +30,9 @@ Values:
   whole numbers   checked against the setting's range (colours 0..15,
                   bbsType 1..3, logStyle 0..4, localSpeedClass 1..6, ...)
   0/1 settings    0 or 1 (also no/yes, off/on, false/true)
-  rates, pauses   decimal numbers; rates are fractions: 0.02 means 2 %
+  rates, pauses   decimal numbers; rates are fractions: 0.02 means 2 %;
+                  pauseSeconds is 0..60, rates and shares are 0 or more,
+                  the robbery shares and the fine rates 0..1
   texts           up to 99 characters; outer double quotes are removed, so
                   bbsName="My BBS" works in a shell as well as quoted whole
   bit masks       the number, or bit names joined by "+", or none; the

@@ -78,20 +78,24 @@ struct BankConfig {
     using namespace layout;
     using C = BankConfig;
     constexpr Meta colour = Range(0, 15);
+    // Rates and shares are never negative; a share won by a robbery is at most
+    // the whole amount; the standard pause is at most a minute.
+    constexpr Meta rate = RealRange(0);
+    constexpr Meta share = RealRange(0, 1);
     v.template Scalar<Raw<36>>("header", 0, &C::header);
     v.template Scalar<U8>("bbsType", 36, &C::bbsType, Range(1, 3));
     v.template Scalar<U8>("logStyle", 37, &C::logStyle, Range(0, 4));
     v.template Scalar<LStr<99>>("logPath", 38, &C::logPath);
     v.template Scalar<U8>("ansiCorrection", 138, &C::ansiCorrection, Flag());
     v.template Scalar<U8>("localSpeedClass", 139, &C::localSpeedClass, Range(1, 6));
-    v.template Scalar<Real>("pauseSeconds", 140, &C::pauseSeconds);
-    v.template Scalar<Real>("investmentRate", 146, &C::investmentRate);
-    v.template Scalar<Real>("insurancePremiumTime", 152, &C::insurancePremiumTime);
-    v.template Scalar<Real>("insurancePremiumKb", 158, &C::insurancePremiumKb);
-    v.template Scalar<Real>("timeInterestRate", 164, &C::timeInterestRate);
-    v.template Scalar<Real>("kbInterestRate", 170, &C::kbInterestRate);
-    v.template Scalar<Real>("timeLoanRate", 176, &C::timeLoanRate);
-    v.template Scalar<Real>("kbLoanRate", 182, &C::kbLoanRate);
+    v.template Scalar<Real>("pauseSeconds", 140, &C::pauseSeconds, RealRange(0, 60));
+    v.template Scalar<Real>("investmentRate", 146, &C::investmentRate, rate);
+    v.template Scalar<Real>("insurancePremiumTime", 152, &C::insurancePremiumTime, rate);
+    v.template Scalar<Real>("insurancePremiumKb", 158, &C::insurancePremiumKb, rate);
+    v.template Scalar<Real>("timeInterestRate", 164, &C::timeInterestRate, rate);
+    v.template Scalar<Real>("kbInterestRate", 170, &C::kbInterestRate, rate);
+    v.template Scalar<Real>("timeLoanRate", 176, &C::timeLoanRate, rate);
+    v.template Scalar<Real>("kbLoanRate", 182, &C::kbLoanRate, rate);
     v.template Array<I32>("insuranceCoverKb", 188, &C::insuranceCoverKb);
     v.template Array<I32>("insuranceCoverTime", 212, &C::insuranceCoverTime);
     v.template Array<I32>("insuranceFeeTime", 236, &C::insuranceFeeTime);
@@ -114,10 +118,10 @@ struct BankConfig {
     v.template Array<I32>("dailyKbDepositLimit", 644, &C::dailyKbDepositLimit);
     v.template Array<I32>("dailyTimeWithdrawLimit", 668, &C::dailyTimeWithdrawLimit);
     v.template Array<I32>("dailyTimeDepositLimit", 692, &C::dailyTimeDepositLimit);
-    v.template Scalar<Real>("bankRobWinTime", 716, &C::bankRobWinTime);
-    v.template Scalar<Real>("bankRobWinKb", 722, &C::bankRobWinKb);
-    v.template Scalar<Real>("userRobWinTime", 728, &C::userRobWinTime);
-    v.template Scalar<Real>("userRobWinKb", 734, &C::userRobWinKb);
+    v.template Scalar<Real>("bankRobWinTime", 716, &C::bankRobWinTime, share);
+    v.template Scalar<Real>("bankRobWinKb", 722, &C::bankRobWinKb, share);
+    v.template Scalar<Real>("userRobWinTime", 728, &C::userRobWinTime, share);
+    v.template Scalar<Real>("userRobWinKb", 734, &C::userRobWinKb, share);
     v.RecordArray("robPenalties", 740, &C::robPenalties);
     v.template Scalar<U16>("bankRobPenaltyItems", 1191, &C::bankRobPenaltyItems, BitMask(31));
     v.template Scalar<U16>("userRobPenaltyItems", 1193, &C::userRobPenaltyItems, BitMask(31));
@@ -125,8 +129,8 @@ struct BankConfig {
     v.template Scalar<LStr<99>>("bbsName", 1295, &C::bbsName);
     v.template Scalar<LStr<99>>("sysopName", 1395, &C::sysopName);
     v.template Scalar<LStr<99>>("modulesPath", 1495, &C::modulesPath);
-    v.template Scalar<Real>("nightlyKbLoanRate", 1595, &C::nightlyKbLoanRate);
-    v.template Scalar<Real>("nightlyTimeLoanRate", 1601, &C::nightlyTimeLoanRate);
+    v.template Scalar<Real>("nightlyKbLoanRate", 1595, &C::nightlyKbLoanRate, rate);
+    v.template Scalar<Real>("nightlyTimeLoanRate", 1601, &C::nightlyTimeLoanRate, rate);
     v.template Scalar<U8>("bracketColour", 1607, &C::bracketColour, colour);
     v.template Scalar<U8>("normalColour", 1608, &C::normalColour, colour);
     v.template Scalar<U8>("promptColour", 1609, &C::promptColour, colour);
@@ -134,8 +138,8 @@ struct BankConfig {
     v.template Scalar<U8>("statusForeground", 1611, &C::statusForeground, colour);
     v.template Scalar<U8>("statusBackground", 1612, &C::statusBackground, colour);
     v.template Scalar<U8>("collectLoansNightly", 1613, &C::collectLoansNightly, Flag());
-    v.template Scalar<Real>("entryTimeLoanRate", 1614, &C::entryTimeLoanRate);
-    v.template Scalar<Real>("entryKbLoanRate", 1620, &C::entryKbLoanRate);
+    v.template Scalar<Real>("entryTimeLoanRate", 1614, &C::entryTimeLoanRate, rate);
+    v.template Scalar<Real>("entryKbLoanRate", 1620, &C::entryKbLoanRate, rate);
     v.template Scalar<Raw<4065>>("reserved", 1626, &C::reserved);
   }
 };

@@ -47,22 +47,26 @@ std::string Prefix(int style, const platform::LocalTime& t) {
 
 void SetLogPath(const std::string& path) { logPath = path; }
 
+std::string LogFilePath() {
+  if (gConfig.logStyle == 0 || logPath.empty()) return {};
+  return platform::ResolvePath(logPath);
+}
+
 void WriteLog(const std::string& text) {
   const int style = gConfig.logStyle;
-  if (style == 0 || logPath.empty()) return;
-  const std::string path = platform::ResolvePath(logPath);
+  const std::string path = LogFilePath();
+  if (path.empty()) return;
   // Other nodes append to the same BBS log: one write of the whole line.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;  // the log never stops the door
-  if (style >= 1 && style <= 4) {
-    const std::string line = Prefix(style, platform::Now()) + text + "\r\n";
-    std::size_t done = 0;
-    while (done < line.size()) {
-      const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+  // A style outside 1..4 writes no lines.
+  const std::string line = style >= 1 && style <= 4 ? Prefix(style, platform::Now()) + text + "\r\n" : "";
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
   ::close(fd);
 }

@@ -67,7 +67,10 @@ void WriteBankState(std::int64_t recordIndex) {
   platform::RecordFile old;
   if (old.Open(path, BankState::kSize)) {
     const auto record = old.Read(0);
-    if (!record) platform::RunTimeError(path, 0);
+    if (!record)
+      platform::RunTimeError(path, 0,
+                             "it is shorter than its one " + std::to_string(BankState::kSize) +
+                                 "-byte record: delete it, and the door writes a new one at its next start");
     state.reserved = DecodeRecord<BankState>(*record).reserved;
     old.Close();
   }

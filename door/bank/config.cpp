@@ -1,5 +1,11 @@
 #include "door/bank/config.h"
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "common/record_fields.h"
+#include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bank/local_progress.h"
 #include "door/runtime/door_session.h"
@@ -15,23 +21,30 @@ int currentSpeedClass = 1;  // always 1..6: SetSpeedClass keeps it in range
 
 int ValidClass(int speedClass) { return speedClass < 1 ? 1 : (speedClass > 6 ? 6 : speedClass); }
 
-[[noreturn]] void RefuseToStart(const std::string& text) {
-  LocalProgressLine(text);
-  LocalRule();
-  platform::EndProgram(0);
-}
-
 }  // namespace
 
 void LoadConfig() {
   const std::string path = platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG");
   platform::RecordFile file;
-  if (!file.Open(path, BankConfig::kSize))
-    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP.EXE");
+  if (!file.Open(path, BankConfig::kSize)) {
+    // A file that is there but cannot be read says why.
+    const int why = platform::ReadRefusal(path);
+    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP.EXE" +
+                  (why != 0 && why != ENOENT ? std::string(": ") + std::strerror(why) : std::string()));
+  }
   const auto record = file.Read(0);
-  if (!record) platform::RunTimeError(path, 0);
+  if (!record)
+    platform::RunTimeError(path, 0,
+                           "it holds " + std::to_string(file.SizeInBytes()) + " of the " +
+                               std::to_string(BankConfig::kSize) +
+                               " bytes of a configuration: restore it, or write a new one with VXSETUP init --force");
   file.Close();
-  gConfig = DecodeRecord<BankConfig>(*record);
+  // A real outside what makes sense for it (written by another tool, or
+  // damaged) counts as its nearest bound: a pause of days or a negative rate
+  // never reaches a caller.
+  std::vector<std::uint8_t> bytes = *record;
+  record_fields::ClampReals(record_fields::FieldsOf<BankConfig>(), bytes);
+  gConfig = DecodeRecord<BankConfig>(bytes);
 
   // "MODULES\" and "MODULES" name the same directory.
   std::string& modules = gConfig.modulesPath;
@@ -41,7 +54,7 @@ void LoadConfig() {
   const std::string before = platform::CurrentDirectory();
   const bool found = platform::ChangeDirectory(modules);
   platform::ChangeDirectory(before);
-  if (!found) RefuseToStart("External module path, " + modules + " not found!");
+  if (!found) RefuseToStart("External module path, " + VisibleText(modules) + " not found!");
 
   gSession.colourB = gConfig.bracketColour;
   gSession.colourN = gConfig.normalColour;

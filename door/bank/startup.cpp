@@ -3,6 +3,8 @@
 #include "door/bank/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/command_line.h"
@@ -10,6 +12,7 @@
 #include "common/date_text.h"
 #include "common/message_base.h"
 #include "common/real_convert.h"
+#include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 #include "common/screen_save.h"
 #include "common/text.h"
@@ -44,6 +47,7 @@
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
+#include "platform/record_file.h"
 
 namespace {
 
@@ -100,6 +104,42 @@ void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) +
   WriteLog("User locked out of Vaulteron: " + std::to_string(days) + " days remaining");
   WriteLog("Returning user to BBS");
   platform::EndProgram(0);
+}
+
+// A visit whose changes could not be saved must not begin: every file the
+// visit writes is looked at first, and the first that cannot be written stops
+// the start before anything (the in-use flag included) has been touched.
+void RefuseUnwritableFiles() {
+  const std::string& data = gCall.dataDirectory;
+  const struct {
+    std::string path;
+    bool replacedWhole;
+  } files[] = {
+      {platform::ResolveFile(data, "BANKINFO.DAT"), false},
+      {platform::ResolveFile(data, "PASSBOOK.DAT"), false},
+      {platform::ResolveFile(data, "VLTRN.DAT"), true},
+      {platform::ResolveFile(data, "VXINUSE.FLG"), false},
+      {platform::ResolveFile(gCall.bbsPath, DropFileName(CurrentBbsFamily())), true},
+      {LogFilePath(), false},
+  };
+  for (const auto& file : files) {
+    if (file.path.empty()) continue;
+    if (const int error = platform::WriteRefusal(file.path, file.replacedWhole); error != 0)
+      RefuseToStart(file.path + " cannot be written (" + std::strerror(error) +
+                    "): the visit could not be saved, so it does not start");
+  }
+}
+
+// The account load refuses a BANKINFO.DAT that is not a whole number of
+// records; this says first which file it is and what the SysOp can do.
+void ExplainDamagedBankFile() {
+  const std::string path = platform::ResolveFile(gCall.dataDirectory, "BANKINFO.DAT");
+  platform::RecordFile file;
+  if (!file.Open(path, BankAccount::kSize) || file.SizeIsWholeRecords()) return;
+  const std::uint64_t size = file.SizeInBytes();
+  LocalProgressLine(path + " is " + std::to_string(size) + " bytes, not a whole number of " +
+                    std::to_string(BankAccount::kSize) + "-byte accounts: restore it from a backup, or cut it to " +
+                    std::to_string(size / BankAccount::kSize * BankAccount::kSize) + " bytes to keep the whole ones");
 }
 
 void StartDoorLibrary() {
@@ -187,6 +227,10 @@ void RunStartupCommon() {
 
   LoadConfig();
   SelectBbsFamily(gConfig.bbsType);
+  if (CurrentBbsFamily() == BbsFamily::None)
+    RefuseToStart("bbsType " + std::to_string(gConfig.bbsType) + " in " +
+                  platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG") +
+                  " is no BBS family: set 1 (RemoteAccess), 2 (SuperBBS) or 3 (Concord) with VXSETUP");
 }
 
 void CallSetUp() {
@@ -212,8 +256,71 @@ void CallSetUp() {
   SetSpeedClass(SpeedClassFor(gSession.baudRate, gConfig));
 }
 
+namespace {
+
+// Exit code of a nightly run that found the bank in use for the whole wait.
+constexpr int kBankInUseExitCode = 3;
+constexpr double kDefaultMaintenanceWaitSeconds = 600;
+
+std::string BankStatusText() {
+  return std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+}
+
+// VLTRN_MAINT_WAIT (whole seconds) overrides how long the nightly run waits
+// for a caller to leave.
+double MaintenanceWaitSeconds() {
+  const char* text = std::getenv("VLTRN_MAINT_WAIT");
+  if (text == nullptr || *text == '\0') return kDefaultMaintenanceWaitSeconds;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (*end != '\0' || seconds < 0 || seconds > 86400) return kDefaultMaintenanceWaitSeconds;
+  return static_cast<double>(seconds);
+}
+
+std::string MinutesText(double seconds) {
+  const long minutes = static_cast<long>(seconds / 60);
+  return minutes >= 1 ? std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes")
+                      : std::to_string(static_cast<long>(seconds)) + " seconds";
+}
+
+// The nightly run takes the in-use flag as a caller does, so that no caller
+// comes in while it changes the files and it never runs under a caller's
+// feet.  While a caller is inside it waits a bounded time, then gives up.
+void TakeBankForTheNight() {
+  gSession.statusText = BankStatusText();
+  gSession.userFullName = "the nightly maintenance";
+  const double bound = MaintenanceWaitSeconds();
+  const double start = platform::AbsoluteSeconds(platform::Now());
+  bool told = false;
+  for (;;) {
+    const int node = CheckInUseFile("VXINUSE.FLG");
+    if (node == 0) break;
+    const std::string holder = gSession.inUseHolderName + " on node " + std::to_string(node);
+    const double waited = platform::AbsoluteSeconds(platform::Now()) - start;
+    if (waited >= bound) {
+      LocalProgressLine("Vaulteron is still in use by " + holder + " (" + gSession.inUseFilePath +
+                        "); the nightly maintenance did not run, please run it again later");
+      LocalRule();
+      platform::EndProgram(kBankInUseExitCode);
+    }
+    if (!told) {
+      LocalProgressLine("Vaulteron is in use by " + holder + "; waiting up to " + MinutesText(bound) +
+                        " for the visit to end...");
+      told = true;
+    }
+    platform::Sleep(bound - waited < 2 ? bound - waited : 2);
+  }
+  platform::InstallExitProcedure([] {
+    if (gSession.inUseFileCreated) RemoveInUseFile();
+    gSession.inUseFileCreated = false;
+  });
+}
+
+}  // namespace
+
 void RunMaintenanceMode() {
   LocalRule();
+  TakeBankForTheNight();
   CallSetUp();
   RunMaintenance();
   platform::EndProgram(0);
@@ -223,8 +330,9 @@ void RunCall() {
   ReadDropFile();
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
+  RefuseUnwritableFiles();
 
-  gSession.statusText = std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+  gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
 
   CallSetUp();
@@ -238,6 +346,7 @@ void RunCall() {
   LocalProgressLine("Initializing & Checking Userfile...");
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
+  ExplainDamagedBankFile();
   LoadAccount();
   InstallSaveOnExit();
   CallerLine("`P " + std::string(1, cp437::kBullet) + " `NLoading Vaulteron...");

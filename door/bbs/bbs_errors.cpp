@@ -17,7 +17,9 @@ std::string ErrorMessage(int code) {
 
 }  // namespace
 
-void ReportError(int code) { ReportErrorText("Error (" + std::to_string(code) + "): " + ErrorMessage(code)); }
+std::string ErrorText(int code) { return "Error (" + std::to_string(code) + "): " + ErrorMessage(code); }
+
+void ReportError(int code) { ReportErrorText(ErrorText(code)); }
 
 void ReportErrorText(const std::string& line) {
   LocalTextColour(7);

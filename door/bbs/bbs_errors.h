@@ -4,6 +4,8 @@
 
 // "Error (" + code + "): " + message, "Program terminated", exit code 0.
 [[noreturn]] void ReportError(int code);
+// The first line of that report.
+std::string ErrorText(int code);
 // The same report for a condition without a code: `line`, "Program terminated",
 // exit code 0.
 [[noreturn]] void ReportErrorText(const std::string& line);

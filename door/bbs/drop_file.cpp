@@ -1,12 +1,15 @@
 #include "door/bbs/drop_file.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "common/le_bytes.h"
 #include "common/lstring.h"
 #include "common/real_convert.h"
+#include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
@@ -44,7 +47,12 @@ DropFile Load(BbsFamily family) {
   DropFile file;
   file.path = platform::ResolveFile(gCall.bbsPath, name);
   auto bytes = platform::ReadWholeFile(file.path);
-  if (!bytes) ReportError(102);
+  if (!bytes) {
+    // A file that is there but cannot be read says why.
+    const int why = platform::ReadRefusal(file.path);
+    if (why != 0 && why != ENOENT) ReportErrorText(ErrorText(102) + ": " + std::strerror(why));
+    ReportError(102);
+  }
   file.bytes = std::move(*bytes);
   const std::size_t needed = NeededSize(family);
   if (file.bytes.size() < needed)
@@ -93,6 +101,9 @@ void ReadDropFile() {
     case BbsFamily::None:
       break;
   }
+  // A drop file the BBS has not filled in (all zero) would open a nameless account.
+  if (Trim(gCaller.name).empty())
+    ReportErrorText("Error: Dropfile (" + file.path + ") holds no caller name: the BBS did not write it for this call");
 }
 
 void WriteDropFile() {

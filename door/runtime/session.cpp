@@ -29,6 +29,7 @@ namespace {
 
 std::unique_ptr<platform::CallerLine> line;
 bool exitProcedureInstalled = false;
+bool sessionEnding = false;  // the time limit or a carrier loss is ending it
 
 // Releases the line (DTR stays as it is, so the caller goes back to the BBS)
 // and removes the in-use file this session wrote.
@@ -64,14 +65,24 @@ void LibraryExitProcedure() {
 
 // The whole number that starts a line, as a text file's number read takes it:
 // leading blanks skipped, the number ends at a blank.  A line that does not
-// start with one is an input error on the drop file.
-std::int32_t NumberLine(const std::string& text, const std::string& path) {
-  const std::string trimmed = TrimLeft(text);
+// start with one is an input error on the drop file, reported with its line.
+std::int32_t NumberLine(const std::vector<std::string>& lines, std::size_t index, const std::string& path) {
+  const std::string trimmed = TrimLeft(lines[index]);
   const std::string token = trimmed.substr(0, trimmed.find(' '));
   if (token.empty()) return 0;
   const std::int32_t value = StrToLong(token);
-  if (value == -1 && token != "-1") platform::RunTimeError(path, EINVAL);
+  if (value == -1 && token != "-1")
+    platform::RunTimeError(path + " line " + std::to_string(index + 1), EINVAL,
+                           "\"" + VisibleText(token) + "\" is not a whole number");
   return value;
+}
+
+// Line 4 names the port: COM0 for a local call, COM1..COM9 for a line.
+int PortLine(const std::string& text, bool present, const std::string& path) {
+  if (text.size() >= 4 && UpperCase(text.substr(0, 3)) == "COM" && text[3] >= '0' && text[3] <= '9') return text[3] - '0';
+  StartupFailure(path + " line 4 " +
+                 (!present ? std::string("is missing") : "(\"" + VisibleText(text) + "\") names no port") +
+                 ": COM0 for a local call, COM1 to COM9 for a caller's line");
 }
 
 // The leading digits of a line (line 5: "2400 BAUD,N,8,1").
@@ -108,12 +119,13 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   auto read = path ? platform::ReadTextLines(*path) : std::nullopt;
   if (!read) StartupFailure(dropFileDirectory + name + " not found!");
   std::vector<std::string> lines = std::move(*read);
+  const std::size_t given = lines.size();
   lines.resize(12);
   gSession.bbsName = ProperCase(lines[0]);
   gSession.sysopFirstName = ProperCase(lines[1]);
   gSession.sysopLastName = ProperCase(lines[2]);
   gSession.sysopFullName = gSession.sysopFirstName + " " + gSession.sysopLastName;
-  gSession.comPort = lines[3].size() >= 4 && lines[3][3] >= '0' && lines[3][3] <= '9' ? lines[3][3] - '0' : 0;
+  gSession.comPort = PortLine(lines[3], given >= 4, *path);
   gSession.baudRate = static_cast<std::uint16_t>(LeadingDigits(lines[4]) & 0xFFFF);
   // Real drop files keep line 6 at 0 and give the graphics mode on line 10
   // (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP); either one turns ANSI on.
@@ -123,8 +135,8 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   gSession.userLastName = ProperCase(lines[7]);
   gSession.userFullName = gSession.userFirstName + " " + gSession.userLastName;
   gSession.location = ProperCase(lines[8]);
-  gSession.securityLevel = static_cast<std::int16_t>(NumberLine(lines[10], *path));
-  gSession.timeLimit = static_cast<double>(NumberLine(lines[11], *path)) * 60.0;
+  gSession.securityLevel = static_cast<std::int16_t>(NumberLine(lines, 10, *path));
+  gSession.timeLimit = static_cast<double>(NumberLine(lines, 11, *path)) * 60.0;
 }
 
 }  // namespace
@@ -204,8 +216,19 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   SetBackground(0);
 }
 
+void EndSessionOnCarrierLoss() {
+  if (sessionEnding || platform::Ending() || !line || !gSession.carrierCheck || line->CarrierDetect()) return;
+  sessionEnding = true;
+  ReleaseTimeSlice();
+  ShowStatusLine(1, gSession.carrierLostText);
+  ShowStatusLine(2, "Exiting...");
+  if (platform::Console().Headless()) platform::Console().PlainLine(gSession.carrierLostText);
+  DelaySliced(1500);
+  platform::EndProgram(0);
+}
+
 void CheckSession(bool force) {
-  static bool ending = false;
+  bool& ending = sessionEnding;
   if (!gSession.initialised) {
     LocalWriteLn();
     LocalWriteLn("Linkhaven Error:");
@@ -237,15 +260,7 @@ void CheckSession(bool force) {
     DelaySliced(1000);
     platform::EndProgram(0);
   }
-  if (line && gSession.carrierCheck && !line->CarrierDetect()) {
-    ending = true;
-    ReleaseTimeSlice();
-    ShowStatusLine(1, gSession.carrierLostText);
-    ShowStatusLine(2, "Exiting...");
-    if (platform::Console().Headless()) platform::Console().PlainLine(gSession.carrierLostText);
-    DelaySliced(1500);
-    platform::EndProgram(0);
-  }
+  EndSessionOnCarrierLoss();
   ShowStatusBar();
   ReleaseTimeSlice();
 }

@@ -7,3 +7,6 @@
 platform::CallerLine* SessionLine();
 // Ends the program when SIGHUP or SIGTERM arrived (not while it is ending).
 void EndSessionOnSignal();
+// Ends the program as the session check does when the caller's carrier is gone
+// (with the carrier check on), whether or not the checks are suspended.
+void EndSessionOnCarrierLoss();

@@ -39,4 +39,22 @@ TEST(CompoundReturn, ClampsAndEndsQuickly) {
   EXPECT_EQ(CompoundReturn(1000, 2147483647, AsStored(-0.5)), 0);
 }
 
+// Every term a door or the datafile manager sets up is compounded day by day,
+// exactly as the rule says; only a damaged term of millions of days with a rate
+// too small to settle early is finished in one step.
+TEST(CompoundReturn, DayByDayForEveryRealTermAndBoundedBeyond) {
+  const double rates[] = {AsStored(0.10), AsStored(0.0001), 1e-9, AsStored(-0.01)};
+  const std::int32_t terms[] = {14, 365, 999, 36500, 100000};
+  for (const double rate : rates)
+    for (const std::int32_t days : terms) {
+      double value = 1000;
+      for (std::int32_t d = 0; d < days; ++d) value = value * rate + value;
+      const double clamped = value > 2147483647.0 ? 2147483647.0 : value;
+      EXPECT_EQ(CompoundReturn(1000, days, rate), static_cast<std::int32_t>(clamped)) << rate << " " << days;
+    }
+  // 1000 * (1 + 1e-12)^2147483647 = 1002.15...
+  EXPECT_EQ(CompoundReturn(1000, 2147483647, 1e-12), 1002);
+  EXPECT_EQ(CompoundReturn(-1000, 2147483647, 1e-12), -1002);
+}
+
 }  // namespace

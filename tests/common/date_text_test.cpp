@@ -21,11 +21,12 @@ TEST(DateText, LongDate) {
   EXPECT_EQ(LongDateText(At(1999, 12, 31, 5)), "Fri, Dec 31, 1999");
 }
 
-TEST(DateText, ShortDateCountsYearsFrom1900) {
+TEST(DateText, ShortDateShowsTheYearsLastTwoDigits) {
   EXPECT_EQ(ShortDateText(At(1995, 6, 22, 4)), "22/06/95");
   EXPECT_EQ(ShortDateText(At(1905, 1, 2, 1)), "02/01/05");
-  EXPECT_EQ(ShortDateText(At(2000, 1, 1, 6)), "01/01/100");
-  EXPECT_EQ(ShortDateText(At(2001, 3, 9, 5)), "09/03/101");
+  EXPECT_EQ(ShortDateText(At(2000, 1, 1, 6)), "01/01/00");
+  EXPECT_EQ(ShortDateText(At(2001, 3, 9, 5)), "09/03/01");
+  EXPECT_EQ(ShortDateText(At(2026, 12, 24, 4)), "24/12/26");
 }
 
 TEST(DateText, TimeKeepsAmUpToTwelve) {

@@ -137,6 +137,10 @@ TEST(RecordFields, BadValuesAreRefusedAndTheRecordStaysUnchanged) {
       {"pauseSeconds", "inf", "is not a decimal number"},
       {"pauseSeconds", "1e39", "too large"},
       {"pauseSeconds", "1e-40", "too small"},
+      {"pauseSeconds", "60.5", "pauseSeconds: '60.5' is outside 0..60"},
+      {"timeInterestRate", "-0.01", "timeInterestRate: '-0.01' is outside 0 or more"},
+      {"bankRobWinKb", "1.01", "outside 0..1"},
+      {"robPenalties[0].bankedKbFineRate", "-0.5", "robPenalties[0].bankedKbFineRate: '-0.5' is outside 0..1"},
       {"bbsName", std::string(100, 'x'), "bbsName: a text of 100 characters is longer than the 99 the field holds"},
   };
   for (const auto& k : cases) {
@@ -160,8 +164,12 @@ TEST(RecordFields, GoodValuesAtTheirBounds) {
   EXPECT_EQ(c.bytes[1613], 0);
   EXPECT_EQ(c.Set("pauseSeconds", " 2 "), "");
   EXPECT_EQ(c.Show("pauseSeconds"), "2");
-  EXPECT_EQ(c.Set("timeLoanRate", "-0.5"), "");  // any finite decimal: the door reads what it finds
-  EXPECT_EQ(c.Show("timeLoanRate"), "-0.5");
+  EXPECT_EQ(c.Set("pauseSeconds", "60"), "");
+  EXPECT_EQ(c.Show("pauseSeconds"), "60");
+  EXPECT_EQ(c.Set("timeLoanRate", "0"), "");  // rates and shares from 0
+  EXPECT_EQ(c.Show("timeLoanRate"), "0");
+  EXPECT_EQ(c.Set("userRobWinKb", "1"), "");  // a share won at most the whole
+  EXPECT_EQ(c.Show("userRobWinKb"), "1");
 }
 
 TEST(RecordFields, RatesShowAsTheDecimalsSet) {
@@ -182,8 +190,8 @@ TEST(RecordFields, RatesShowAsTheDecimalsSet) {
       {"1e20", "1e+20"}, {"-0", "0"},
   };
   for (const auto& k : cases) {
-    ASSERT_EQ(c.Set("pauseSeconds", k.in), "");
-    EXPECT_EQ(c.Show("pauseSeconds"), k.shown) << k.in;
+    ASSERT_EQ(c.Set("investmentRate", k.in), "");
+    EXPECT_EQ(c.Show("investmentRate"), k.shown) << k.in;
   }
   ASSERT_EQ(c.Set("pauseSeconds", "1.5"), "");
   EXPECT_EQ((std::vector<std::uint8_t>(c.bytes.begin() + 140, c.bytes.begin() + 146)),

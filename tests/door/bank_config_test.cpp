@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 
+#include "common/real6.h"
 #include "door/bank/call_state.h"
 #include "door/runtime/door_session.h"
 #include "platform/paths.h"
@@ -71,6 +74,28 @@ TEST_F(LoadConfigTest, ReadsTheFileAndHandsTheColoursToTheSession) {
   EXPECT_EQ(gSession.colourH, 5);
   EXPECT_EQ(gSession.statusForeground, 6);
   EXPECT_EQ(gSession.statusBackground, 7);
+}
+
+// A real stored outside its range (another tool, a damaged file) counts as
+// its nearest bound.
+TEST_F(LoadConfigTest, RealsOutsideTheirRangesTakeTheNearestBound) {
+  Bytes b = Config(dir.File("modules"));
+  const auto putReal = [&](std::size_t at, double value) {
+    const auto real = EncodeReal6(value);
+    std::copy(real.begin(), real.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  putReal(140, 1e30);    // pauseSeconds
+  putReal(164, -0.5);    // timeInterestRate
+  putReal(722, 3.0);     // bankRobWinKb
+  putReal(740 + 41 * 2 + 29, -2.0);  // robPenalties[2].timeLeftFineRate
+  putReal(146, 0.25);    // investmentRate, in range
+  WriteBytes(dir.File("VLTRN.CFG"), b);
+  LoadConfig();
+  EXPECT_EQ(gConfig.pauseSeconds, 60.0);
+  EXPECT_EQ(gConfig.timeInterestRate, 0.0);
+  EXPECT_EQ(gConfig.bankRobWinKb, 1.0);
+  EXPECT_EQ(gConfig.robPenalties[2].timeLeftFineRate, 0.0);
+  EXPECT_EQ(gConfig.investmentRate, DecodeReal6(EncodeReal6(0.25)));
 }
 
 TEST_F(LoadConfigTest, FoundInLowerCaseAndWithAnEmptyModulePath) {

@@ -1,6 +1,7 @@
 // VXSETUP run as the SysOp runs it: the built program on a directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,11 +26,12 @@ struct Outcome {
   std::string err;
 };
 
-// Starts VXSETUP with `args` in directory `cwd`, without a shell.
-Outcome RunVxSetup(const std::string& cwd, const std::vector<std::string>& args) {
+// Starts VXSETUP with `args` in directory `cwd`, without a shell, under `mask`.
+Outcome RunVxSetup(const std::string& cwd, const std::vector<std::string>& args, mode_t mask = 022) {
   const std::string outPath = cwd + ".stdout", errPath = cwd + ".stderr";
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::umask(mask);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
@@ -76,6 +78,25 @@ class SetupCommand : public ::testing::Test {
   std::string Cfg() const { return dir / "VLTRN.CFG"; }
   void Init() { ASSERT_EQ(RunVxSetup(dir.Path(), {"init"}).code, 0); }
 };
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A new VLTRN.CFG gets what the SysOp's umask allows; a changed one keeps the
+// permissions it had.
+TEST_F(SetupCommand, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+  ASSERT_EQ(RunVxSetup(dir.Path(), {"init"}, 077).code, 0);
+  EXPECT_EQ(ModeOf(Cfg()), 0600u);
+  ASSERT_EQ(RunVxSetup(dir.Path(), {"set", "bbsType=2"}, 0).code, 0);
+  EXPECT_EQ(ModeOf(Cfg()), 0600u);
+  ASSERT_EQ(::chmod(Cfg().c_str(), 0640), 0);
+  ASSERT_EQ(RunVxSetup(dir.Path(), {"set", "bbsType=3"}, 077).code, 0);
+  EXPECT_EQ(ModeOf(Cfg()), 0640u);
+  ASSERT_EQ(RunVxSetup(dir.Path(), {"init", "--force"}, 0).code, 0);
+  EXPECT_EQ(ModeOf(Cfg()), 0640u);
+}
 
 TEST_F(SetupCommand, InitWritesTheDefaultsIntoTheCurrentOrNamedDirectory) {
   const Outcome r = RunVxSetup(dir.Path(), {"init"});
@@ -181,6 +202,17 @@ TEST_F(SetupCommand, SetChangesTheNamedFieldsAndNothingElse) {
   EXPECT_EQ(ShownLine(show.out, "sysopName"), "sysopName = \"Zo\u00EB\"");
 }
 
+TEST_F(SetupCommand, RealsAtTheEdgesOfTheirRangesAreTaken) {
+  Init();
+  const Outcome r = RunVxSetup(dir.Path(), {"set", "pauseSeconds=60", "timeInterestRate=0", "bankRobWinKb=1",
+                                            "robPenalties[0].kbLeftFineRate=0", "investmentRate=5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Outcome show = RunVxSetup(dir.Path(), {"show"});
+  EXPECT_EQ(ShownLine(show.out, "pauseSeconds"), "pauseSeconds = 60") << show.out;
+  EXPECT_EQ(ShownLine(show.out, "bankRobWinKb"), "bankRobWinKb = 1");
+  EXPECT_EQ(ShownLine(show.out, "investmentRate"), "investmentRate = 5");
+}
+
 TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
   Init();
   const Bytes before = ReadBytes(Cfg());
@@ -194,6 +226,15 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"robPenalties[11].lockoutDays=1", "robPenalties[11].lockoutDays"},
       {"bbsType=9", "bbsType: 9 is outside 1..3"},
       {"pauseSeconds=fast", "pauseSeconds"},
+      // Reals within what they mean: a pause of at most a minute, no negative
+      // rate, a robbery or fine share of at most the whole.
+      {"pauseSeconds=600", "pauseSeconds: '600' is outside 0..60"},
+      {"pauseSeconds=1e30", "pauseSeconds: '1e30' is outside 0..60"},
+      {"pauseSeconds=-1", "pauseSeconds: '-1' is outside 0..60"},
+      {"timeInterestRate=-0.02", "timeInterestRate: '-0.02' is outside 0 or more"},
+      {"entryKbLoanRate=-1", "entryKbLoanRate"},
+      {"bankRobWinTime=1.5", "bankRobWinTime: '1.5' is outside 0..1"},
+      {"robPenalties[3].timeLeftFineRate=2", "robPenalties[3].timeLeftFineRate: '2' is outside 0..1"},
       {"bbsName=" + std::string(100, 'x'), "bbsName"},
       {"bbsName=\u20AC", "bbsName"},
       {"=5", "names no field"},

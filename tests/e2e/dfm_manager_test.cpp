@@ -165,6 +165,32 @@ TEST_F(ManagerTest, MenuScreenAndMoves) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
 }
 
+// A terminal or multiplexer that ignores the keypad mode sends ESC [ B where
+// xterm in that mode sends ESC O B: both move, the arrows up as well as down,
+// cursor mode.
+TEST_F(ManagerTest, BothFormsOfTheCursorKeysMove) {
+  PtyProgram& p = Start();
+  const TermScreen& s = Screen();
+  auto selected = [&s] {
+    int found = 0;
+    for (int row = 11; row <= 14; ++row)
+      if (s.CellAt(30, row).background == 1) found = row - 10;
+    return found;
+  };
+  ASSERT_TRUE(p.WaitUntil([&] { return selected() == 1; }, "first item"));
+  p.LocalType("\x1b[B");
+  EXPECT_TRUE(p.WaitUntil([&] { return selected() == 2; }, "second item after ESC [ B"));
+  p.LocalType("\x1bOB");
+  EXPECT_TRUE(p.WaitUntil([&] { return selected() == 3; }, "third item after ESC O B"));
+  p.LocalType("\x1b[A");
+  EXPECT_TRUE(p.WaitUntil([&] { return selected() == 2; }, "second item after ESC [ A"));
+  p.LocalType("\x1bOA");
+  EXPECT_TRUE(p.WaitUntil([&] { return selected() == 1; }, "first item after ESC O A"));
+  p.LocalKey(Key::kEscape);
+  const ExitStatus status = p.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+}
+
 TEST_F(ManagerTest, AListOfFiveUpOnTheFirstAndPgDnNearTheEnd) {
   WriteRecords(File("BANKINFO.DAT"), NumberedAccounts(5));
   PtyProgram& p = Start();
@@ -403,15 +429,21 @@ TEST_F(ManagerTest, DelTwiceOnAMessageLeavesTheMarkAsItWas) {
   EXPECT_EQ(Read("VXMSGHDR.DAT"), before);
 }
 
-TEST_F(ManagerTest, AMissingMessageTextEndsWithTheRunTimeErrorReport) {
+// Without VXMSGTXT.DAT the door leaves the messages undelivered; the viewer
+// shows the header with a note instead of ending, and goes on.
+TEST_F(ManagerTest, AMissingMessageTextShowsTheHeaderWithANote) {
   WriteMessageBase(dir_.Path(), {{Header("A", "B", "One"), {"x"}}});
   ASSERT_EQ(::unlink(File("VXMSGTXT.DAT").c_str()), 0);
   PtyProgram& p = Start(true);
   OpenEditor(4, "Message Viewer");
   p.LocalKey(Key::kEnter);
-  const ExitStatus status = p.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
-  EXPECT_NE(p.Stderr().find("VXMSGTXT.DAT"), std::string::npos) << p.Stderr();
+  EXPECT_TRUE(p.WaitForLocalText("[A -> B]: One"));
+  EXPECT_TRUE(p.WaitForLocalText("(VXMSGTXT.DAT not found: the text of this message is not there)"));
+  p.LocalType(" ");
+  EXPECT_TRUE(p.WaitUntil([&] { return Screen().Row(1).substr(0, 7) == " Sender"; }, "the list back"));
+  EXPECT_TRUE(p.Running());
+  Quit();
+  EXPECT_FALSE(FileExists(File("VXMSGTXT.DAT")));
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // Shared pieces of the door's end-to-end tests: a fixture with pauses off,
 // waits on the caller's screen, and readers that know only byte offsets.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +19,7 @@
 
 #include "common/crc32.h"
 #include "common/seal.h"
+#include "harness/bbs_files.h"
 #include "harness/door_fixture.h"
 #include "harness/temp_dir.h"
 #include "support/bytes.h"
@@ -153,6 +160,52 @@ inline void AgeFile(const std::string& path) {
 inline bool RewrittenSinceAged(const std::string& path) {
   return std::filesystem::last_write_time(path) >
          std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 300);
+}
+
+// Another node's door inside the bank: the in-use flag with `lines`, held
+// locked (flock) as a running door holds it, until Leave() or the end of the
+// test program.
+inline int otherNodeFlag = -1;
+inline void OtherNodeInside(const std::string& path, const std::vector<std::string>& lines) {
+  harness::WriteTextLines(path, lines);
+  if (otherNodeFlag >= 0) ::close(otherNodeFlag);
+  otherNodeFlag = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(otherNodeFlag, 0);
+  ASSERT_EQ(::flock(otherNodeFlag, LOCK_EX | LOCK_NB), 0);
+}
+inline void OtherNodeLeaves() {
+  if (otherNodeFlag >= 0) ::close(otherNodeFlag);
+  otherNodeFlag = -1;
+}
+
+// A file or directory the door may not write: no write permission, and for a
+// test run as root (who writes anyway) the immutable attribute as well.  False
+// when the file system cannot do that; MakeWritableAgain undoes it (a
+// temporary directory cannot be removed otherwise).
+inline std::vector<std::string> unwritablePaths;
+inline bool SetImmutable(const std::string& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+inline bool MakeUnwritable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || ::chmod(path.c_str(), st.st_mode & ~mode_t{0222}) != 0) return false;
+  unwritablePaths.push_back(path);
+  return ::geteuid() != 0 || SetImmutable(path, true);
+}
+inline void MakeWritableAgain() {
+  for (const std::string& path : unwritablePaths) {
+    if (::geteuid() == 0) SetImmutable(path, false);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), st.st_mode | mode_t{0200});
+  }
+  unwritablePaths.clear();
 }
 
 }  // namespace door_e2e

@@ -92,7 +92,9 @@ TEST(DoorEndings, RunTimeErrorAfterTheAccountIsLoadedStillSavesBoth) {
   AccountBytes mine;
   mine.timeBanked = 25;
   WriteAccount(fx, mine);
-  std::filesystem::create_directory(fx.DataFile("PASSBOOK.DAT"));
+  // Passes the start-up's look at the files (its directory takes new files),
+  // then cannot be created: the passbook entry after the account load fails.
+  std::filesystem::create_symlink(fx.DataFile("GONE/PASSBOOK.DAT"), fx.DataFile("PASSBOOK.DAT"));
   AgeFile(fx.DataFile("BANKINFO.DAT"));
   AgeFile(fx.BbsFile("EXITINFO.BBS"));
 
@@ -131,6 +133,33 @@ TEST(DoorEndings, DropFileGoneAtExitIsError102AndTheAccountIsNotWritten) {
   const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
   EXPECT_EQ(I32At(bank, 266), 5);
   EXPECT_FALSE(harness::FileExists(fx.BbsFile("EXITINFO.BBS")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace door_e2e;
+
+// A pause stored far too long (another tool wrote it) lasts at most a minute,
+// and a caller who hangs up during one, here the lockout's double pause while
+// the start-up holds the session checks, ends the visit at once, saved.
+TEST(DoorEndings, HangUpDuringALongPauseEndsTheVisitAtOnce) {
+  harness::DoorFixture fx(1);
+  fx.config.pauseSeconds = 600;
+  fx.WriteFiles();
+  AccountBytes mine;
+  mine.lockoutDays = 2;
+  mine.timeBanked = 7;
+  WriteAccount(fx, mine);
+  AgeFile(fx.DataFile("BANKINFO.DAT"));
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(door->WaitForCallerText("Loading Vaulteron..."));
+  door->HangUp();
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_TRUE(RewrittenSinceAged(fx.DataFile("BANKINFO.DAT")));
+  EXPECT_EQ(I32At(*harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), 266), 7);
 }
 
 }  // namespace

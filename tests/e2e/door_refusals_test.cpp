@@ -58,9 +58,20 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
          WriteBankFile(fx, Concat({other.Make(), AccountBytes{}.Make(), harness::Bytes(100, 7)}));
        },
        nullptr, "Cannot startup Vaulteron", "", "Error in Vaulteron userfile -- Cannot load Vaulteron"},
+      {"drop file the BBS left zero-filled (no caller name)",
+       [](harness::DoorFixture& fx) {
+         harness::WriteFileBytes(fx.BbsFile("EXITINFO.BBS"), harness::Bytes(harness::DropFileSize(1), 0));
+       },
+       nullptr, "EXITINFO.BBS) holds no caller name", "", ""},
+      {"bbsType outside 1..3",
+       [](harness::DoorFixture& fx) {
+         fx.config.bbsType = 7;
+         harness::WriteConfig(fx.DoorDir(), fx.config);
+       },
+       nullptr, "bbsType 7 in ", "", ""},
       {"bank in use on another node",
        [](harness::DoorFixture& fx) {
-         harness::WriteTextLines(fx.DataFile("VXINUSE.FLG"),
+         OtherNodeInside(fx.DataFile("VXINUSE.FLG"),
                                  {"Vaulteron 2.00a [RemoteAccess] is in use on node 3 by Jane Other.", "", "", "",
                                   "", "3", "Jane Other"});
        },
@@ -96,6 +107,74 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
     if (*c.logText) {
       EXPECT_TRUE(LogHas(fx.BbsFile("VLTRN.LOG"), c.logText));
     }
+  }
+}
+
+// A file the visit would change but cannot write stops the start, named with
+// the reason, before anything is touched: the caller's deposit never leaves a
+// BBS allowance that the bank then fails to record.
+TEST(DoorRefusals, FileTheVisitCannotWriteRefusesNamingItAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<std::string(harness::DoorFixture&)> arrange;  // makes something unwritable, says what
+    const char* named;                                            // the file the message names
+  };
+  const Case cases[] = {
+      {"read-only BANKINFO.DAT",
+       [](harness::DoorFixture& fx) {
+         WriteAccount(fx);
+         return fx.DataFile("BANKINFO.DAT");
+       },
+       "BANKINFO.DAT"},
+      {"read-only PASSBOOK.DAT",
+       [](harness::DoorFixture& fx) {
+         WriteAccount(fx);
+         harness::WriteFileBytes(fx.DataFile("PASSBOOK.DAT"), {});
+         return fx.DataFile("PASSBOOK.DAT");
+       },
+       "PASSBOOK.DAT"},
+      {"door directory that takes no new files",
+       [](harness::DoorFixture& fx) {
+         WriteAccount(fx);
+         harness::WriteFileBytes(fx.DataFile("PASSBOOK.DAT"), {});
+         return fx.DoorDir();
+       },
+       "VLTRN.DAT"},
+      {"BBS directory that takes no new files (the drop file is replaced through one)",
+       [](harness::DoorFixture& fx) { return fx.BbsDir(); }, "EXITINFO.BBS"},
+      {"read-only log", [](harness::DoorFixture& fx) {
+         harness::WriteFileBytes(fx.BbsFile("VLTRN.LOG"), {});
+         return fx.BbsFile("VLTRN.LOG");
+       },
+       "VLTRN.LOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::DoorFixture fx(1);
+    FastConfig(fx);
+    fx.WriteFiles();
+    const std::string target = c.arrange(fx);
+    const auto drop = harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+    const auto bank = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+    const auto book = harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+    if (!MakeUnwritable(target)) {
+      MakeWritableAgain();
+      GTEST_SKIP() << "cannot make " << target << " unwritable here";
+    }
+    harness::LaunchOptions options = fx.DoorLaunch();
+    options.console = harness::Console::kHeadless;
+    auto door = fx.Start(options);
+    EXPECT_TRUE(door->WaitForStderr(std::string(c.named) + " cannot be written ("));
+    EXPECT_TRUE(door->WaitForStderr("): the visit could not be saved, so it does not start"));
+    const harness::ExitStatus status = door->WaitForExit();
+    MakeWritableAgain();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+    EXPECT_EQ(harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS")), drop);
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), bank);
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT")), book);
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VLTRN.DAT")));
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+    EXPECT_EQ(door->Stderr().find("Run-time error"), std::string::npos) << door->Stderr();
   }
 }
 

@@ -242,10 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 75 % of the whole 60-minute allowance and all the KB left.
         CaughtCase{"Standard", 60, 1000, 0.75, 31, 45, 1000, "[75%] of time and [100%] of KB (45 Mins, 1,000 KB)",
                    {3, 3, 3, 3, 3}},
-        // A share past the allowance with 3 minutes left would be 3 - 5: nothing is taken, none given.
+        // Half of a 3-minute allowance truncates to 1.  (A share above 1, which
+        // would reach the 3 - 5 case, is taken as 1 when the configuration is
+        // read; the clamp itself is in the arithmetic tables.)
         // The empty mask clears all five counters; the fines still add up.
-        CaughtCase{"FewerThanFiveMinutesLeftAndNoItems", 3, 100, 2.0, 0, 0, 100,
-                   "[200%] of time and [100%] of KB (0 Mins, 100 KB)", {0, 0, 0, 0, 0}}),
+        CaughtCase{"FewMinutesLeftAndNoItems", 3, 100, 0.5, 0, 1, 100,
+                   "[50%] of time and [100%] of KB (1 Mins, 100 KB)", {0, 0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<CaughtCase>& p) { return std::string(p.param.name); });
 
 TEST(DoorRobbery, UserRobberyWonSurvivesAKill9RightAfterIt) {

@@ -201,7 +201,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
   const Case cases[] = {
       {"bank in use",
        [](harness::DoorFixture& fx) {
-         harness::WriteTextLines(fx.DataFile("VXINUSE.FLG"),
+         OtherNodeInside(fx.DataFile("VXINUSE.FLG"),
                                  {"Vaulteron 2.00a [RemoteAccess] is in use on node 4 by Jane Other.", "", "", "",
                                   "", "4", "Jane Other"});
        },

@@ -4,9 +4,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "runtime/runtime_fixture.h"
@@ -35,7 +39,11 @@ class InUseFileTest : public RuntimeTest {
     utimes(FlagPath().c_str(), times);
   }
 
+  // As another program inside the bank holds it.
+  void HoldFlag() { ASSERT_EQ(other.TryTake(FlagPath()), platform::FileLock::Result::kTaken); }
+
   testsupport::TempDir program;  // the program's own directory (the clock says 22 June 1995)
+  platform::FileLock other;
 };
 
 const char* const kOwnFile =
@@ -76,12 +84,88 @@ TEST_F(InUseFileTest, TodaysFileRefusesWithItsNodeAndHolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    other.Release();
     WriteFlag(c.text, 22);
+    HoldFlag();
     gSession.inUseFileCreated = false;
     EXPECT_EQ(CheckInUseFile("VXINUSE.FLG"), c.result);
     EXPECT_EQ(gSession.inUseHolderName, c.holder);
     EXPECT_FALSE(gSession.inUseFileCreated);
     EXPECT_EQ(testsupport::ReadText(FlagPath()), c.text);  // left alone
+  }
+}
+
+// A program that died (kill -9, a crash) cannot hold its lock any more: its
+// file, dated today or not, is taken over.  One that is held stays in force
+// whatever its date, as a visit that runs past midnight still holds the bank.
+TEST_F(InUseFileTest, OnlyAHeldFileKeepsTheBankShut) {
+  WriteFlag("1\r\n2\r\n3\r\n4\r\n5\r\n3\r\nJohn Doe\r\n", 22);
+  EXPECT_EQ(CheckInUseFile("VXINUSE.FLG"), 0);
+  EXPECT_EQ(testsupport::ReadText(FlagPath()), kOwnFile);
+  EXPECT_EQ(RemoveInUseFile(), 0);
+  EXPECT_FALSE(std::filesystem::exists(FlagPath()));
+
+  WriteFlag("1\r\n2\r\n3\r\n4\r\n5\r\n3\r\nJohn Doe\r\n", 21);
+  HoldFlag();
+  gSession.inUseFileCreated = false;
+  EXPECT_EQ(CheckInUseFile("VXINUSE.FLG"), 3);
+  EXPECT_FALSE(gSession.inUseFileCreated);
+}
+
+// Programs that start at the same moment: in every round exactly one gets in,
+// and every other one is told who holds the bank.
+TEST_F(InUseFileTest, OfSimultaneousStartsExactlyOneGetsIn) {
+  constexpr int kPrograms = 6, kRounds = 25;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    int go[2], results[2], done[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    std::vector<pid_t> children;
+    for (int node = 1; node <= kPrograms; ++node) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        char byte = 0;
+        ::close(go[1]);
+        ::close(done[1]);
+        (void)::read(go[0], &byte, 1);  // all start when the parent closes the pipe
+        gSession.nodeNumber = node;
+        gSession.userFullName = "Caller " + std::to_string(node);
+        gSession.inUseFileCreated = false;
+        const int result = CheckInUseFile("VXINUSE.FLG");
+        const bool holderKnown = result == 0 || gSession.inUseHolderName == "Caller " + std::to_string(result);
+        const char report[2] = {static_cast<char>(result), static_cast<char>(holderKnown ? 1 : 0)};
+        (void)::write(results[1], report, 2);
+        (void)::read(done[0], &byte, 1);  // the one inside stays until all have looked
+        if (result == 0) RemoveInUseFile();
+        std::_Exit(0);
+      }
+      children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(results[1]);
+    ::close(done[0]);
+    ::close(go[1]);
+    int inside = 0, winner = -1;
+    std::vector<int> refusedWith;
+    for (int i = 0; i < kPrograms; ++i) {
+      char report[2] = {0, 0};
+      ASSERT_EQ(::read(results[0], report, 2), 2);
+      if (report[0] == 0) ++inside;
+      else refusedWith.push_back(report[0]);
+      EXPECT_EQ(report[1], 1) << "refused without the holder's name, node " << int(report[0]);
+    }
+    ::close(done[1]);
+    ::close(results[0]);
+    for (const pid_t pid : children) ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(inside, 1);
+    for (const int node : refusedWith) {
+      if (winner < 0) winner = node;
+      EXPECT_EQ(node, winner);  // all name the same holder
+    }
+    EXPECT_FALSE(std::filesystem::exists(FlagPath()));
   }
 }
 
@@ -108,6 +192,7 @@ TEST_F(InUseFileTest, TheFileOfThisSessionIsRemovedAtTheEnd) {
   EXPECT_FALSE(std::filesystem::exists(FlagPath()));
   // Another node's file stays.
   WriteFlag("1\r\n2\r\n3\r\n4\r\n5\r\n3\r\nJohn Doe\r\n", 22);
+  HoldFlag();
   EXPECT_EXIT(
       {
         Start(drop);
