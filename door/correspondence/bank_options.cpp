@@ -1,6 +1,7 @@
 #include "door/correspondence/bank_options.h"
 
 #include "door/correspondence/option_screens.h"
+#include "door/correspondence/passbook_viewer.h"
 #include "door/correspondence/user_list.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
@@ -14,6 +15,7 @@ void BankOptions() {
   for (;;) {
     switch (DoorReadKey()) {
       case '1': UserList(); return;
+      case '2': PassbookViewer(); return;
       case key::kEnter: ReturnToMainMenu(); return;
       default: break;
     }
