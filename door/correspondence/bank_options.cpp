@@ -2,6 +2,7 @@
 
 #include "door/correspondence/option_screens.h"
 #include "door/correspondence/passbook_viewer.h"
+#include "door/correspondence/send_message.h"
 #include "door/correspondence/user_list.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
@@ -16,6 +17,7 @@ void BankOptions() {
     switch (DoorReadKey()) {
       case '1': UserList(); return;
       case '2': PassbookViewer(); return;
+      case '3': SendMessage(); return;
       case key::kEnter: ReturnToMainMenu(); return;
       default: break;
     }
