@@ -1,5 +1,6 @@
 #include "door/correspondence/bank_options.h"
 
+#include "door/correspondence/bank_rates.h"
 #include "door/correspondence/option_screens.h"
 #include "door/correspondence/passbook_viewer.h"
 #include "door/correspondence/send_message.h"
@@ -18,6 +19,7 @@ void BankOptions() {
       case '1': UserList(); return;
       case '2': PassbookViewer(); return;
       case '3': SendMessage(); return;
+      case '4': BankRatesInfo(); return;
       case key::kEnter: ReturnToMainMenu(); return;
       default: break;
     }
