@@ -23,6 +23,7 @@
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
+#include "e2e/door_e2e_support.h"
 #include "harness/door_fixture.h"
 
 namespace {
@@ -73,15 +74,7 @@ double CopyMs(const std::string& from, const std::string& to) {
   return MsSince(t0);
 }
 
-bool AtMenu(harness::PtyProgram& door) {
-  return door.WaitUntil(
-      [&] {
-        const auto& screen = door.CallerScreen();
-        return screen.Row(21).find("[Q] Quit") != std::string::npos && screen.CursorRow() == 21 &&
-               screen.CursorCol() == 11;
-      },
-      "the main menu", harness::Millis{120000});
-}
+bool AtMenu(harness::PtyProgram& door) { return door_e2e::AtMenu(door, harness::Millis{120000}); }
 
 // From the menu: B, the item, then `keys`; the time from the last key to "Press any key...".
 double TimeOption(harness::PtyProgram& door, char item, const std::string& question, const std::string& keys) {
