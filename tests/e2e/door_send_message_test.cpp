@@ -100,6 +100,26 @@ TEST_F(Messages, TwelveLinesGoAsThreePagesAndReachTheRecipient) {
   EXPECT_EQ((*harness::ReadFileBytes(fx.DataFile("VXMSGHDR.DAT")))[120], 1);
 }
 
+// On the caller's screen: the word that passes the 39 columns moves to the
+// next line, backspace and Ctrl+Y erase on the line, Ctrl+Z sends the page.
+TEST_F(Messages, TheEditorWrapsErasesAndSendsAsTheCallerSeesIt) {
+  auto door = Enter();
+  auto& screen = door->CallerScreen();
+  StartMessage(*door, "Jane Doe", "Wrap");
+  door->CallerType("The quick brown fox jumps over the lazy dog again");
+  ASSERT_TRUE(door->WaitUntil([&] { return screen.RowSpan(9, 40, 53) == "lazy dog again"; }, "the wrapped word"));
+  EXPECT_EQ(screen.RowSpan(8, 40, 78), "The quick brown fox jumps over the     ");
+  EXPECT_EQ(screen.CellAt(75, 8).background, 1);  // the rubbed-out letters leave the bar
+  door->CallerType("\b\b\b\b\b\b\roops\x19" "end");
+  ASSERT_TRUE(door->WaitUntil([&] { return screen.RowSpan(10, 40, 43) == "end "; }, "the third line"));
+  EXPECT_EQ(screen.RowSpan(9, 40, 53), "lazy dog      ");
+  door->CallerType("\x1a");
+  Quit(*door);
+  const harness::Bytes text = *harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  EXPECT_EQ(TextAt(text, 0), "`NThe quick brown fox jumps over the  lazy dog `| end  ");
+  EXPECT_EQ(text.size(), 1u + text[0]);
+}
+
 TEST_F(Messages, AnUnknownRecipientIsRefusedAndNothingIsWritten) {
   auto door = Enter();
   Options(*door, '3');
