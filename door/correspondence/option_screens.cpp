@@ -41,7 +41,7 @@ bool ListRecords(platform::RecordReader& file,
     ++listed;
     if (listed % kListLinesPerPause != 0) continue;
     pauseLine();
-    if (ReadUpperKey() == 'A') {
+    if (UpperChar(DoorReadKey()) == 'A') {
       file.Close();
       return false;
     }
@@ -70,5 +70,3 @@ std::string BoxRule(char left, std::initializer_list<std::size_t> runs, char joi
   }
   return rule + right;
 }
-
-char ReadUpperKey() { return UpperChar(DoorReadKey()); }

@@ -35,6 +35,3 @@ void ReturnToMainMenu();
 // A box rule: the left corner, runs of horizontal lines joined by `joint`, the
 // right corner (CP437 characters).
 std::string BoxRule(char left, std::initializer_list<std::size_t> runs, char joint, char right);
-
-// A key read and upper-cased (a..z only).
-char ReadUpperKey();

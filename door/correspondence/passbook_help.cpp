@@ -6,6 +6,7 @@
 #include "door/correspondence/option_screens.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
+#include "door/runtime/key_input.h"
 
 void PassbookHelp() {
   using namespace cp437;
@@ -36,6 +37,6 @@ void PassbookHelp() {
   DoorWriteLn();
   for (const char* item : kItems) DoorWriteLn(ExpandColourCodes(item));
   DoorWriteLn();
-  ReadUpperKey();
+  DoorReadKey();
   EndFullScreenPage();
 }

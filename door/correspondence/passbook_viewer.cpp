@@ -91,7 +91,7 @@ PassbookStartDate AskStartDate() {
   AtClearSelectLine();
   DoorWrite(ExpandColourCodes("`NPassbook last viewed on `P" + MonthName(kept.month) + " " + LongToStr(kept.day) +
                               "`N.  Is this OK? `B(`Py`B/`Pn`B)"));
-  if (ReadUpperKey() != 'N') return kept;
+  if (UpperChar(DoorReadKey()) != 'N') return kept;
 
   AtClearSelectLine();
   DoorWrite(ExpandColourCodes("`NEnter date to start view: `B[\x1b[1;30mDD`B/\x1b[1;30mMM`B]\x1b[6D"));
@@ -122,7 +122,7 @@ void ListEntries(const PassbookStartDate& start) {
   int listed = 0;
   if (!ListRecords(file, listIfDue, ShowHeading, ShowPauseLine, listed)) return EndFullScreenPage();
   DoorWrite(BoxEnd(" `NPress any key... `B", 55));
-  ReadUpperKey();
+  DoorReadKey();
   EndFullScreenPage();
 }
 
@@ -139,7 +139,7 @@ void PassbookViewer() {
   DoorWrite(ExpandColourCodes("`NView `B(`PE`B)`Nntire Passbook, `B(`PV`B)`Niew Latest Changes, "
                               "`B(`PP`B)`Nassbook Help/Instructions "));
   for (;;) {
-    switch (ReadUpperKey()) {
+    switch (UpperChar(DoorReadKey())) {
       case 'E': ListEntries({}); return;
       case 'V': ListEntries(AskStartDate()); return;
       case 'P': PassbookHelp(); return;

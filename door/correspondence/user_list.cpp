@@ -12,6 +12,7 @@
 #include "door/correspondence/option_screens.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
+#include "door/runtime/key_input.h"
 #include "door/runtime/door_screen.h"
 #include "door/runtime/line_input.h"
 #include "platform/paths.h"
@@ -81,6 +82,6 @@ void UserList() {
   if (listed == 0) DoorWriteLn(ExpandColourCodes("`NUsername not found."));
   DoorWriteLn();
   DoorWrite(ExpandColourCodes("`NPress any key..."));
-  ReadUpperKey();
+  DoorReadKey();
   EndFullScreenPage();
 }
