@@ -90,6 +90,11 @@ void AddMessageLine(const std::string& line) {
   base.header.textLength += stored;
 }
 
+std::int32_t MessageTextRoom() {
+  if (!base.writing || base.full) return 0;
+  return kMaxMessageTextBytes - base.header.textLength;
+}
+
 void CloseMessage() {
   // The text is on disk before its header, so no reader meets a header whose
   // text is incomplete.

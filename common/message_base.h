@@ -17,6 +17,9 @@ void ResetMessageBase();
 
 void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject);
 void AddMessageLine(const std::string& line);
+// The text bytes the message being written can still take (a line takes one
+// more than its characters); 0 when no message is open for writing.
+std::int32_t MessageTextRoom();
 void CloseMessage();
 
 std::int32_t MessageCount();

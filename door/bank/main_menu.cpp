@@ -6,6 +6,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
+#include "door/correspondence/bank_options.h"
 #include "door/correspondence/external_modules.h"
 #include "door/services/criminal_activity.h"
 #include "door/services/purchasing.h"
@@ -76,6 +77,7 @@ void MainMenu() {
       case '4': WithdrawKb(); break;
       case '7': PurchasingMenu(); break;
       case 'A': CriminalActivity(); break;
+      case 'B': BankOptions(); break;
       case 'C': ExternalModulesMenu(); break;
       case 'Q':
         if (AskQuit()) return;

@@ -112,6 +112,18 @@ TEST_F(MessageBaseTest, TextStopsBeforePassing10240Bytes) {
   EXPECT_EQ(ReadBytes(dir.File("VXMSGTXT.DAT")).size(), 10240u);
 }
 
+TEST_F(MessageBaseTest, RoomLeftForTheTextOfTheMessageBeingWritten) {
+  EXPECT_EQ(MessageTextRoom(), 0);  // nothing open
+  OpenNewMessage("A", "B", "C");
+  EXPECT_EQ(MessageTextRoom(), 10240);
+  AddMessageLine("abc");
+  EXPECT_EQ(MessageTextRoom(), 10236);
+  for (int i = 0; i < 40; ++i) AddMessageLine(std::string(255, 'x'));  // the 40th no longer fits
+  EXPECT_EQ(MessageTextRoom(), 0);  // once a line was refused nothing more is taken
+  CloseMessage();
+  EXPECT_EQ(MessageTextRoom(), 0);
+}
+
 TEST_F(MessageBaseTest, SecondOpenWhileWritingIsIgnored) {
   OpenNewMessage("A", "B", "First");
   AddMessageLine("one");

@@ -1,0 +1,52 @@
+#include "door/correspondence/bank_rates.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "door/bank/config.h"
+#include "door/correspondence/option_screens.h"
+#include "door/runtime/key_input.h"
+#include "door/runtime/work_area.h"
+
+namespace {
+
+void ShowPage(const std::string& text) {
+  ClearWorkArea();
+  ShowWorkTitle("Bank Rates & Info");
+  ShowWorkText(text + "                                `B[`PENTER`B]");
+  DoorReadKey();
+}
+
+std::string Field(const std::string& label, const std::string& value) { return label + value + "`B] `|"; }
+
+std::string RateLines(const std::vector<std::pair<const char*, double>>& rates) {
+  std::string text;
+  for (const auto& [label, rate] : rates) text += Field(label, RatePercentText(rate) + "%");
+  return text;
+}
+
+}  // namespace
+
+std::string RatePercentText(double rate) {
+  // A Real6 stays below 1.8e38, so a hundred times it has at most 41 digits.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", rate * 100.0);
+  return text;
+}
+
+void BankRatesInfo() {
+  const BankConfig& c = gConfig;
+  ShowPage(Field("`NBBS Name: `B[`P", c.bbsName) + Field("`NLocation: `B[`P", c.bbsLocation) +
+           Field("`NSysOp   : `B[`P", c.sysopName) +
+           Field("`NInvestment Interest: `B[`P", RatePercentText(c.investmentRate) + "%"));
+  ShowPage(RateLines({{"`NInterest (Time)    : `B[`P", c.timeInterestRate},
+                      {"`NInterest (KB)      : `B[`P", c.kbInterestRate},
+                      {"`NDaily Time Loan    : `B[`P", c.timeLoanRate},
+                      {"`NDaily KB Loan      : `B[`P", c.kbLoanRate}}));
+  ShowPage(RateLines({{"`NBank Rob Win (Time): `B[`P", c.bankRobWinTime},
+                      {"`NBank Rob Win (KB)  : `B[`P", c.bankRobWinKb},
+                      {"`NUser Rob Win (Time): `B[`P", c.userRobWinTime},
+                      {"`NUser Rob Win (KB)  : `B[`P", c.userRobWinKb}}));
+  ReturnToMainMenu();
+}
