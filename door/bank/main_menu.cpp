@@ -6,6 +6,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
+#include "door/services/investments.h"
 #include "door/services/transactions.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
@@ -71,6 +72,7 @@ void MainMenu() {
       case '2': WithdrawTime(); break;
       case '3': DepositKb(); break;
       case '4': WithdrawKb(); break;
+      case '8': InvestmentsMenu(); break;
       case 'Q':
         if (AskQuit()) return;
         break;

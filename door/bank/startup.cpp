@@ -15,6 +15,7 @@
 #include "common/screen_save.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "door/bank/account_journal.h"
 #include "door/bank/account_load.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
@@ -212,6 +213,7 @@ void CallSetUp() {
 void RunMaintenanceMode() {
   LocalRule();
   CallSetUp();
+  RecoverAccountJournal();
   RunMaintenance();
   platform::EndProgram(0);
 }
@@ -235,6 +237,8 @@ void RunCall() {
   LocalProgressLine("Initializing & Checking Userfile...");
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
+  // An operation a crash cut short is finished before the account is read.
+  RecoverAccountJournal();
   LoadAccount();
   InstallSaveOnExit();
   CallerLine("`P " + std::string(1, cp437::kBullet) + " `NLoading Vaulteron...");
