@@ -6,6 +6,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
+#include "door/correspondence/cheques.h"
 #include "door/services/investments.h"
 #include "door/services/transactions.h"
 #include "door/runtime/colour_text.h"
@@ -72,6 +73,8 @@ void MainMenu() {
       case '2': WithdrawTime(); break;
       case '3': DepositKb(); break;
       case '4': WithdrawKb(); break;
+      case '5': WriteCheque(kChequeMinutes); break;
+      case '6': WriteCheque(kChequeKb); break;
       case '8': InvestmentsMenu(); break;
       case 'Q':
         if (AskQuit()) return;

@@ -33,6 +33,7 @@
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/bbs_family.h"
 #include "door/bbs/drop_file.h"
+#include "door/correspondence/cheque_delivery.h"
 #include "door/correspondence/message_delivery.h"
 #include "door/maintenance/maintenance.h"
 #include "door/runtime/colour_text.h"
@@ -260,6 +261,7 @@ void RunCall() {
   }
   gCall.newUser = false;
 
+  DeliverCheques();
   DeliverMessages();
   CollectLoanPayments();
   MainMenu();
