@@ -9,6 +9,8 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/journal_record.h"
+#include "door/bbs/bbs_caller.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr const char* kJournalName = "VXJOURNL.DAT";
+constexpr const char* kPassbookName = "PASSBOOK.DAT";
 constexpr std::size_t kCovered = BankAccount::kSealOffset;
 
 JournalStepHook stepHook = nullptr;
@@ -41,17 +44,45 @@ void RemoveJournal() {
   Step("done");
 }
 
-// The caller's account as stored, and the same with the change applied and sealed.
-JournalRecord Prepare(const AccountChange& change) {
+// The caller's account as stored, the same with the change applied and
+// sealed, and the passbook entries with their place in PASSBOOK.DAT.
+JournalRecord Prepare(const AccountOperation& operation) {
   JournalRecord j;
   if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(BankFile().Path(), EINVAL);
   j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
   if (!BankFile().Read(static_cast<std::uint64_t>(j.accountIndex), j.before)) platform::RunTimeError(BankFile().Path(), 0);
   BankAccount after = DecodeRecord<BankAccount>(j.before);
-  change(after);
+  if (operation.change) operation.change(after);
   SealRecord(after);
   j.after = EncodeRecord(after);
+
+  const DosDateTime now = DosDateTime::From(platform::Now());
+  for (PassbookEntry entry : operation.passbook) {
+    entry.userName = gCaller.name;
+    entry.postedAt = now;
+    j.passbook.push_back(EncodeRecord(entry));
+  }
+  if (!j.passbook.empty()) {
+    platform::RecordFile book;
+    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
+      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
+  }
   return j;
+}
+
+// Each entry appended unless it already stands at its place.
+void WritePassbook(const JournalRecord& j) {
+  if (j.passbook.empty()) return;
+  platform::RecordFile book;
+  book.OpenOrCreate(DataPath(kPassbookName), PassbookEntry::kSize);
+  RecordBytes<PassbookEntry> there{};
+  for (std::size_t k = 0; k < j.passbook.size(); ++k) {
+    const std::uint64_t place = std::uint64_t{j.passbookBefore} + k;
+    if (place < book.RecordCount() && book.Read(place, there) && there == j.passbook[k]) continue;
+    book.Write(book.RecordCount(), j.passbook[k]);
+  }
+  book.Sync();
+  Step("passbook");
 }
 
 void WriteStoredAccount(platform::RecordFile& bank, const JournalRecord& j) {
@@ -82,8 +113,8 @@ void FinishAppend(const JournalRecord& j) {
 void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
 
 void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std::span<const std::uint8_t> record,
-                       const AccountChange& change) {
-  JournalRecord j = Prepare(change);
+                       const AccountOperation& operation) {
+  JournalRecord j = Prepare(operation);
   j.kind = JournalRecord::Kind::kAppend;
   j.dataFile = dataFile;
   j.recordSize = static_cast<std::uint32_t>(recordSize);
@@ -100,11 +131,12 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
   data.Close();
   Step("data");
   WriteStoredAccount(BankFile(), j);
+  WritePassbook(j);
   RemoveJournal();
 }
 
-void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountChange& change) {
-  JournalRecord j = Prepare(change);
+void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
+  JournalRecord j = Prepare(operation);
   j.kind = JournalRecord::Kind::kReplace;
   j.dataFile = dataFile;
   j.workFile = workFile;
@@ -112,6 +144,7 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
   platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
   Step("data");
   WriteStoredAccount(BankFile(), j);
+  WritePassbook(j);
   RemoveJournal();
 }
 
@@ -135,6 +168,7 @@ void RecoverAccountJournal() {
     if (bank.Read(static_cast<std::uint64_t>(j.accountIndex), stored) && SameAccount(stored, j.before))
       WriteStoredAccount(bank, j);
     bank.Close();
+    WritePassbook(j);
   }
   RemoveJournal();
 }

@@ -1,5 +1,7 @@
 #include "door/bank/journal_record.h"
 
+#include <algorithm>
+
 #include "common/crc32.h"
 #include "common/le_bytes.h"
 #include "common/lstring.h"
@@ -23,7 +25,8 @@ bool PlainFileName(const std::string& name) {
 
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& j) {
   const std::size_t n = j.record.size() > JournalRecord::kMaxRecord ? JournalRecord::kMaxRecord : j.record.size();
-  std::vector<std::uint8_t> out(kFixed + n + 4, 0);
+  const std::size_t entries = j.passbook.size();
+  std::vector<std::uint8_t> out(kFixed + n + 8 + entries * PassbookEntry::kSize + 4, 0);
   const std::span<std::uint8_t> b(out);
   b[0] = 'V';
   b[1] = 'X';
@@ -39,16 +42,30 @@ std::vector<std::uint8_t> EncodeJournal(const JournalRecord& j) {
   std::copy(j.after.begin(), j.after.end(), out.begin() + 1356);
   PutU16(b, 2669, static_cast<std::uint16_t>(n));
   std::copy(j.record.begin(), j.record.begin() + static_cast<std::ptrdiff_t>(n), out.begin() + kFixed);
-  PutU32(b, kFixed + n, Crc32OfBuffer(b.first(kFixed + n)));
+  std::size_t at = kFixed + n;
+  PutU32(b, at, j.passbookBefore);
+  PutU32(b, at + 4, static_cast<std::uint32_t>(entries));
+  at += 8;
+  for (const auto& entry : j.passbook) {
+    std::copy(entry.begin(), entry.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += PassbookEntry::kSize;
+  }
+  PutU32(b, at, Crc32OfBuffer(b.first(at)));
   return out;
 }
 
 std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
-  if (b.size() < kFixed + 4) return std::nullopt;
+  if (b.size() < kFixed + 12) return std::nullopt;
   if (b[0] != 'V' || b[1] != 'X' || b[2] != 'J' || b[3] != '1') return std::nullopt;
   const std::size_t n = GetU16(b, 2669);
-  if (n > JournalRecord::kMaxRecord || b.size() != kFixed + n + 4) return std::nullopt;
-  if (GetU32(b, kFixed + n) != Crc32OfBuffer(b.first(kFixed + n))) return std::nullopt;
+  if (n > JournalRecord::kMaxRecord || b.size() < kFixed + n + 12) return std::nullopt;
+  const std::size_t entries = GetU32(b, kFixed + n + 4);
+  // The count must account for exactly the bytes there are (no overflow: both sides are bounded by the size).
+  if ((b.size() - (kFixed + n + 12)) / PassbookEntry::kSize != entries ||
+      (b.size() - (kFixed + n + 12)) % PassbookEntry::kSize != 0)
+    return std::nullopt;
+  const std::size_t end = b.size() - 4;
+  if (GetU32(b, end) != Crc32OfBuffer(b.first(end))) return std::nullopt;
 
   JournalRecord j;
   const std::uint8_t kind = GetU8(b, 4);
@@ -63,6 +80,11 @@ std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
   std::copy(b.begin() + 1356, b.begin() + 2669, j.after.begin());
   j.record.assign(b.begin() + static_cast<std::ptrdiff_t>(kFixed),
                   b.begin() + static_cast<std::ptrdiff_t>(kFixed + n));
+  j.passbookBefore = GetU32(b, kFixed + n);
+  j.passbook.resize(entries);
+  for (std::size_t k = 0; k < entries; ++k)
+    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(kFixed + n + 8 + k * PassbookEntry::kSize),
+                PassbookEntry::kSize, j.passbook[k].begin());
 
   if (!PlainFileName(j.dataFile) || j.accountIndex < 0) return std::nullopt;
   if (j.kind == JournalRecord::Kind::kAppend) {

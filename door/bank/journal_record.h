@@ -16,7 +16,10 @@
 //     1356   1313  the account after it, sealed
 //     2669      2  length of the appended record (kind 1; at most 1024)
 //     2671      n  the appended record
-//   2671+n      4  CRC-32 of all bytes before it
+//   2671+n      4  records in PASSBOOK.DAT before the operation's entries
+//   2675+n      4  number m of passbook entries
+//   2679+n   60*m  the entries, stamped
+//     end       4  CRC-32 of all bytes before it
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "common/records/bank_account.h"
+#include "common/records/passbook_entry.h"
 
 struct JournalRecord {
   enum class Kind : std::uint8_t { kAppend = 1, kReplace = 2 };
@@ -38,6 +42,8 @@ struct JournalRecord {
   RecordBytes<BankAccount> before{};
   RecordBytes<BankAccount> after{};
   std::vector<std::uint8_t> record;
+  std::uint32_t passbookBefore = 0;
+  std::vector<RecordBytes<PassbookEntry>> passbook;
 };
 
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& journal);

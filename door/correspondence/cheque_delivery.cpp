@@ -120,16 +120,16 @@ void DeliverCheques() {
   if (receipts.empty()) {
     platform::ReplaceFile(workPath, path);
   } else {
-    ReplaceWithAccount(kWorkFile, kChequeFile, [&](BankAccount& stored) {
-      stored.kbBanked = AddClamped(stored.kbBanked, credit.kb);
-      stored.timeBanked = AddClamped(stored.timeBanked, credit.minutes);
-    });
-    // Journalled once the payments are stored, so that a crash before cannot
-    // leave entries for cheques that are delivered again.
-    for (Receipt& r : receipts) {
-      AppendPassbookEntry(gCaller.name, r.entry);
-      WriteLog(r.logText);
-    }
+    // The payments and their passbook entries are stored in one step with
+    // the rewrite: a crash before it leaves the cheques to be delivered again.
+    AccountOperation payment{[&](BankAccount& stored) {
+                               stored.kbBanked = AddClamped(stored.kbBanked, credit.kb);
+                               stored.timeBanked = AddClamped(stored.timeBanked, credit.minutes);
+                             },
+                             {}};
+    for (const Receipt& r : receipts) payment.passbook.push_back(r.entry);
+    ReplaceWithAccount(kWorkFile, kChequeFile, payment);
+    for (const Receipt& r : receipts) WriteLog(r.logText);
   }
 
   if (removed) {

@@ -90,12 +90,14 @@ bool SignAndStore(Cheque& c, const std::string& words) {
   const std::int32_t amount = c.amount;
   std::int32_t& banked = kb ? gAccount.kbBanked : gAccount.timeBanked;
   banked = ClampToLong(std::int64_t{banked} - amount);
-  AppendWithAccount("CHEQUES.DAT", Cheque::kSize, EncodeRecord(c), [&](BankAccount& stored) {
-    std::int32_t& b = kb ? stored.kbBanked : stored.timeBanked;
-    b = ClampToLong(std::int64_t{b} - amount);
-  });
+  // The passbook entry, with the balances after the debit, is stored with it.
+  const AccountOperation debit{[&](BankAccount& stored) {
+                                 std::int32_t& b = kb ? stored.kbBanked : stored.timeBanked;
+                                 b = ClampToLong(std::int64_t{b} - amount);
+                               },
+                               {MakePassbookEntry(kItemCHQ, kb ? amount : 0, 0, kb ? 0 : amount, 0, gAccount)}};
+  AppendWithAccount("CHEQUES.DAT", Cheque::kSize, EncodeRecord(c), debit);
   Pause();
-  PostPassbook(kItemCHQ, kb ? amount : 0, 0, kb ? 0 : amount, 0);
   WriteLog("Sending cheque to " + c.recipient + " for " + words);
   DoorWrite("Cheque written.");
   ShowBalanceColumn();

@@ -177,10 +177,13 @@ void Invest(const KindTexts& k) {
 
   TakeAmount(k, amount);
   Investment inv = MakeInvestment(k.kind, gCaller.name, amount, days, gConfig.investmentRate);
-  AppendWithAccount(kInvestFile, Investment::kSize, EncodeRecord(inv), [&](BankAccount& stored) {
-    std::int32_t& banked = time ? stored.timeBanked : stored.kbBanked;
-    banked = ClampToLong(std::int64_t{banked} - amount);
-  });
+  // No passbook entry for investing.
+  const AccountOperation debit{[&](BankAccount& stored) {
+                                 std::int32_t& banked = time ? stored.timeBanked : stored.kbBanked;
+                                 banked = ClampToLong(std::int64_t{banked} - amount);
+                               },
+                               {}};
+  AppendWithAccount(kInvestFile, Investment::kSize, EncodeRecord(inv), debit);
   WriteLog("Investing " + FormatThousands(amount) + k.logUnit + LongToStr(days) + " days");
 
   ShowTitle(k.title);

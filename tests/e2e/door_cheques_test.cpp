@@ -12,6 +12,7 @@
 #include "common/seal.h"
 #include "harness/door_fixture.h"
 #include "harness/pty_program.h"
+#include "caller_stream.h"
 #include "door_e2e_support.h"
 
 namespace {
@@ -44,9 +45,26 @@ harness::Bytes Slice(const harness::Bytes& b, std::size_t at, std::size_t n) {
   return harness::Bytes(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
 }
 
-bool CursorAt(harness::PtyProgram& door, int column, int row, const std::string& what) {
+// The cursor at a field once `shown` stands at its place: the drawing itself
+// passes the fields' columns on its way.
+bool CursorAt(harness::PtyProgram& door, int column, int row, int shownColumn, int shownRow, const std::string& shown,
+              const std::string& what) {
   return door.WaitUntil(
-      [&] { return door.CallerScreen().CursorRow() == row && door.CallerScreen().CursorCol() == column; }, what);
+      [&] {
+        const auto& screen = door.CallerScreen();
+        return screen.CursorRow() == row && screen.CursorCol() == column &&
+               screen.RowSpan(shownRow, shownColumn, shownColumn + static_cast<int>(shown.size()) - 1) == shown;
+      },
+      what);
+}
+bool AtAmount(harness::PtyProgram& door, const std::string& payee) {
+  return CursorAt(door, 69, 16, 10, 16, payee, "the amount field");
+}
+bool AtMemo(harness::PtyProgram& door, const std::string& words) {
+  return CursorAt(door, 8, 22, 3, 17, words, "the memo field");
+}
+bool AtSignature(harness::PtyProgram& door, const std::string& memo) {
+  return CursorAt(door, 57, 22, 7, 22, "_" + memo, "the signature field");
 }
 
 bool WorkTitle(harness::PtyProgram& door, const std::string& title) {
@@ -55,17 +73,10 @@ bool WorkTitle(harness::PtyProgram& door, const std::string& title) {
       "the title \"" + title + "\"");
 }
 
-// A text the door sent since `from` bytes of the stream (a refusal is on
-// the screen only for the pause, which the tests set to 0).
-bool Sent(harness::PtyProgram& door, std::size_t from, const std::string& cp437) {
-  return door.WaitUntil([&] { return door.CallerScreen().Received().find(cp437, from) != std::string::npos; },
-                        "\"" + cp437 + "\" sent");
-}
-
 // Key 5 or 6 up to the payee's field.
 void StartCheque(harness::PtyProgram& door, char key) {
   door.CallerType(std::string(1, key));
-  ASSERT_TRUE(CursorAt(door, 10, 16, "the payee field"));
+  ASSERT_TRUE(CursorAt(door, 10, 16, 6, 15, "Testville, On", "the payee field"));
 }
 
 constexpr const char* kLongName = "Bartholomew Maximilian Featherstone";  // 35 characters
@@ -110,15 +121,15 @@ TEST_P(DoorCheques, WriteTwoThenThePayeeReceivesBoth) {
     EXPECT_EQ(screen.CellAt(4, 19).foreground, 15);
     const std::string date = screen.RowSpan(15, 58, 74);
     door->CallerType("  Mary Payee  \r");
-    ASSERT_TRUE(CursorAt(*door, 69, 16, "the amount field"));
+    ASSERT_TRUE(AtAmount(*door, "  Mary Payee  "));
     door->CallerType("45\r");
-    ASSERT_TRUE(CursorAt(*door, 8, 22, "the memo field"));
-    EXPECT_EQ(screen.RowSpan(17, 3, 17), "Fourty Five Min");
+    ASSERT_TRUE(AtMemo(*door, "Fourty Five Min"));
     door->CallerType("Lunch money\r");
-    ASSERT_TRUE(CursorAt(*door, 57, 22, "the signature field"));
+    ASSERT_TRUE(AtSignature(*door, "Lunch money"));
+    std::size_t from = StreamMark(*door);
     door->CallerType("jOHN cALLER\r");  // the letter case does not matter
-    ASSERT_TRUE(door->WaitForCallerText("Cheque written."));
-    EXPECT_TRUE(door->WaitForCallerText("Writing cheque... [45 Mins]"));
+    ASSERT_TRUE(SentSince(*door, from, "Writing cheque... [45 Mins]"));
+    ASSERT_TRUE(SentSince(*door, from, "Cheque written."));
     ASSERT_TRUE(AtMenu(*door));
     EXPECT_TRUE(BalanceShows(*door, 6, "55"));
     EXPECT_EQ(screen.RowSpan(15, 7, 18), "Deposit Time");  // the menu box is back
@@ -127,53 +138,54 @@ TEST_P(DoorCheques, WriteTwoThenThePayeeReceivesBoth) {
     StartCheque(*door, '6');
     EXPECT_EQ(screen.RowSpan(16, 75, 76), "KB");
     door->CallerType("mary payee\r");
-    ASSERT_TRUE(CursorAt(*door, 69, 16, "the amount field"));
+    ASSERT_TRUE(AtAmount(*door, "mary payee"));
     door->CallerType(">\r");
-    ASSERT_TRUE(CursorAt(*door, 8, 22, "the memo field"));
+    ASSERT_TRUE(AtMemo(*door, "One Thousand KB"));
     EXPECT_EQ(screen.RowSpan(16, 68, 71), "1000");
-    EXPECT_EQ(screen.RowSpan(17, 3, 17), "One Thousand KB");
     door->CallerType("\r");
-    ASSERT_TRUE(CursorAt(*door, 57, 22, "the signature field"));
+    ASSERT_TRUE(AtSignature(*door, ""));
+    from = StreamMark(*door);
     door->CallerType("John Caller\r");
-    ASSERT_TRUE(door->WaitForCallerText("Cheque written."));
+    ASSERT_TRUE(SentSince(*door, from, "Writing cheque... [1,000 KB]"));
+    ASSERT_TRUE(SentSince(*door, from, "Cheque written."));
     ASSERT_TRUE(AtMenu(*door));
     EXPECT_TRUE(BalanceShows(*door, 7, "1,000"));
 
     // Refusals: nothing is stored or debited.
-    std::size_t from = screen.Received().size();
+    from = StreamMark(*door);
     StartCheque(*door, '5');
     door->CallerType("Nobody Here\r");
-    ASSERT_TRUE(Sent(*door, from, " Cheque Error"));
-    ASSERT_TRUE(Sent(*door, from, "Sorry, there is no user by the name of"));
+    ASSERT_TRUE(SentSince(*door, from, "Cheque Error"));
+    ASSERT_TRUE(SentSince(*door, from, "Sorry, there is no user by the name of"));
     ASSERT_TRUE(AtMenu(*door));
 
-    from = screen.Received().size();
+    from = StreamMark(*door);
     StartCheque(*door, '5');
     door->CallerType(std::string(kLongName) + "\r");
-    ASSERT_TRUE(Sent(*door, from, " Cheque Error"));
-    ASSERT_TRUE(Sent(*door, from, "longer than 30"));
+    ASSERT_TRUE(SentSince(*door, from, "Cheque Error"));
+    ASSERT_TRUE(SentSince(*door, from, "longer than 30"));
     ASSERT_TRUE(AtMenu(*door));
 
     StartCheque(*door, '5');
     door->CallerType("Mary Payee\r");
-    ASSERT_TRUE(CursorAt(*door, 69, 16, "the amount field"));
-    from = screen.Received().size();
+    ASSERT_TRUE(AtAmount(*door, "Mary Payee"));
+    from = StreamMark(*door);
     door->CallerType("\r");  // the initial 0
-    ASSERT_TRUE(Sent(*door, from, " Cheque Error"));
-    ASSERT_TRUE(Sent(*door, from, "Invalid cheque value"));
+    ASSERT_TRUE(SentSince(*door, from, "Cheque Error"));
+    ASSERT_TRUE(SentSince(*door, from, "Invalid cheque value"));
     ASSERT_TRUE(AtMenu(*door));
 
     StartCheque(*door, '6');
     door->CallerType("Mary Payee\r");
-    ASSERT_TRUE(CursorAt(*door, 69, 16, "the amount field"));
+    ASSERT_TRUE(AtAmount(*door, "Mary Payee"));
     door->CallerType("5\r");
-    ASSERT_TRUE(CursorAt(*door, 8, 22, "the memo field"));
+    ASSERT_TRUE(AtMemo(*door, "Five KB"));
     door->CallerType("x\r");
-    ASSERT_TRUE(CursorAt(*door, 57, 22, "the signature field"));
-    from = screen.Received().size();
+    ASSERT_TRUE(AtSignature(*door, "x"));
+    from = StreamMark(*door);
     door->CallerType("John Caller \r");  // a trailing blank is refused
-    ASSERT_TRUE(Sent(*door, from, " Transfer KB"));
-    ASSERT_TRUE(Sent(*door, from, "Signature does not match"));
+    ASSERT_TRUE(SentSince(*door, from, "Transfer KB"));
+    ASSERT_TRUE(SentSince(*door, from, "Signature does not match"));
     ASSERT_TRUE(AtMenu(*door));
     EXPECT_TRUE(BalanceShows(*door, 7, "1,000"));
 

@@ -13,6 +13,7 @@
 #include "common/seal.h"
 #include "harness/door_fixture.h"
 #include "harness/pty_program.h"
+#include "caller_stream.h"
 #include "door_e2e_support.h"
 
 namespace {
@@ -135,9 +136,10 @@ TEST_P(DoorInvestments, InvestTimeAndKbThenListFiveOverTwoPages) {
   EXPECT_TRUE(BalanceShows(*door, 8, "19"));
 
   // Three sealed time investments now: the fourth is refused.
+  std::size_t from = StreamMark(*door);
   door->CallerType("81 ");
-  ASSERT_TRUE(WorkTitle(*door, "Too many investments"));
-  EXPECT_TRUE(WorkTextHas(*door, "Sorry, you have [3] time investments."));
+  ASSERT_TRUE(SentSince(*door, from, "Too many investments"));
+  EXPECT_TRUE(SentSince(*door, from, "Sorry, you have [3] time investments. The SysOp has set this number"));
   ASSERT_TRUE(AtMenu(*door));
 
   // KB: the broken record does not count against the maximum of one.
@@ -156,8 +158,9 @@ TEST_P(DoorInvestments, InvestTimeAndKbThenListFiveOverTwoPages) {
   ASSERT_TRUE(AtMenu(*door));
   EXPECT_TRUE(BalanceShows(*door, 7, "0"));
   EXPECT_TRUE(BalanceShows(*door, 9, "800"));
+  from = StreamMark(*door);
   door->CallerType("82 ");
-  ASSERT_TRUE(WorkTextHas(*door, "Sorry, you have [1] KB investments."));
+  ASSERT_TRUE(SentSince(*door, from, "Sorry, you have [1] KB investments. The SysOp"));
   ASSERT_TRUE(AtMenu(*door));
 
   // The list: the caller's five records, the broken one too, four to a page.
@@ -239,9 +242,10 @@ TEST(DoorInvestmentsRefusals, InsufficientTime) {
   WriteAccount(fx, mine);
   auto door = fx.StartDoor();
   ASSERT_TRUE(AtMenu(*door));
+  const std::size_t from = StreamMark(*door);
   door->CallerType("81 ");
-  ASSERT_TRUE(WorkTitle(*door, "Insufficient Time"));
-  EXPECT_TRUE(WorkTextHas(*door, "You do not have enough time to invest!"));
+  ASSERT_TRUE(SentSince(*door, from, "Insufficient Time"));
+  EXPECT_TRUE(SentSince(*door, from, "You do not have enough time to invest!"));
   ASSERT_TRUE(AtMenu(*door));
   door->CallerType("qy");
   ASSERT_EQ(door->WaitForExit().code, 0);
