@@ -51,8 +51,16 @@ JournalRecord Prepare(const AccountOperation& operation) {
   if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(BankFile().Path(), EINVAL);
   j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
   if (!BankFile().Read(static_cast<std::uint64_t>(j.accountIndex), j.before)) platform::RunTimeError(BankFile().Path(), 0);
-  BankAccount after = DecodeRecord<BankAccount>(j.before);
-  if (operation.change) operation.change(after);
+  BankAccount after;
+  if (RecordSealVerifies<BankAccount>(j.before)) {
+    after = DecodeRecord<BankAccount>(j.before);
+    if (operation.change) operation.change(after);
+  } else {
+    // A damaged record was reset for this call in memory only; sealing the
+    // damaged balances would make them valid.  The account in memory, which
+    // holds the operation already, is stored instead.
+    after = gAccount;
+  }
   SealRecord(after);
   j.after = EncodeRecord(after);
 

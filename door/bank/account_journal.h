@@ -9,7 +9,9 @@
 // The change is applied to the account as BANKINFO.DAT holds it, not to the
 // one in memory: deposits and withdrawals of the call live in memory and in
 // the call's allowance, which the drop file settles only at the exit, so they
-// must not become stored half-way.  The caller changes gAccount itself.
+// must not become stored half-way.  The caller changes gAccount itself, before
+// the call.  (A stored record whose seal is broken was reset in memory at
+// entry; then the account in memory is stored as it is.)
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -13,6 +13,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
 #include "door/bank/main_screen.h"
+#include "door/bank/pause.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/colour_text.h"
@@ -91,7 +92,7 @@ void ShowTitle(const std::string& title) {
 void ShowNotice(const std::string& title, const std::string& text) {
   ShowTitle(title);
   ShowWorkText(text);
-  DelayMs(static_cast<std::uint16_t>(gCall.pauseMs > 65535 ? 65535 : gCall.pauseMs));
+  Pause();
 }
 
 void BackToMenu() {

@@ -188,6 +188,28 @@ TEST_F(Recovery, WorkFileRenamedWhenStillThere) {
   EXPECT_EQ(StoredTime(), 145);
 }
 
+TEST_F(Recovery, TheChangeGoesOntoTheStoredAccount) {
+  // In memory the call has deposited 30 more; that stays out of the stored record.
+  Store(Account(100));
+  gAccount = DecodeRecord<BankAccount>(Account(130 - 45));
+  AppendWithAccount("CHEQUES.DAT", 4, Bytes{1, 2, 3, 4}, {[](BankAccount& a) { a.timeBanked -= 45; }, {}});
+  EXPECT_EQ(StoredTime(), 55);
+  EXPECT_EQ(testsupport::ReadBytes(dir / "CHEQUES.DAT"), (Bytes{1, 2, 3, 4}));
+  EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT"));
+
+  // A damaged stored record (reset in memory at entry) is replaced by the account in memory.
+  RecordBytes<BankAccount> damaged = Account(500);
+  damaged[400] ^= 1;
+  Store(damaged);
+  CloseBankFile();
+  gAccount = DecodeRecord<BankAccount>(Account(0 - 45));
+  AppendWithAccount("CHEQUES.DAT", 4, Bytes{5, 6, 7, 8}, {[](BankAccount& a) { a.timeBanked -= 45; }, {}});
+  EXPECT_EQ(StoredTime(), -45);
+  const Bytes stored = testsupport::ReadBytes(dir / "BANKINFO.DAT");
+  EXPECT_EQ(stored[400], 0);
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(stored));
+}
+
 TEST_F(Recovery, ADamagedJournalIsDropped) {
   Store(Account(100));
   testsupport::WriteBytes(dir / "VXJOURNL.DAT", {'V', 'X', 'J'});
