@@ -7,8 +7,10 @@
 #include "door/bank/main_screen.h"
 #include "door/bank/net_off_pairs.h"
 #include "door/correspondence/bank_options.h"
+#include "door/correspondence/cheques.h"
 #include "door/correspondence/external_modules.h"
 #include "door/services/criminal_activity.h"
+#include "door/services/investments.h"
 #include "door/services/purchasing.h"
 #include "door/services/transactions.h"
 #include "door/runtime/colour_text.h"
@@ -75,7 +77,10 @@ void MainMenu() {
       case '2': WithdrawTime(); break;
       case '3': DepositKb(); break;
       case '4': WithdrawKb(); break;
+      case '5': WriteCheque(kChequeMinutes); break;
+      case '6': WriteCheque(kChequeKb); break;
       case '7': PurchasingMenu(); break;
+      case '8': InvestmentsMenu(); break;
       case 'A': CriminalActivity(); break;
       case 'B': BankOptions(); break;
       case 'C': ExternalModulesMenu(); break;
@@ -83,11 +88,6 @@ void MainMenu() {
         if (AskQuit()) return;
         break;
       case 'R': DrawMainScreen(); break;
-      default:
-        // Transfers, investments, options and modules are not open yet: the
-        // select line comes back unchanged.
-        ShowSelectPrompt();
-        break;
     }
   }
 }

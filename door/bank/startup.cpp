@@ -17,6 +17,7 @@
 #include "common/screen_save.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "door/bank/account_journal.h"
 #include "door/bank/account_load.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
@@ -34,6 +35,7 @@
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/bbs_family.h"
 #include "door/bbs/drop_file.h"
+#include "door/correspondence/cheque_delivery.h"
 #include "door/correspondence/message_delivery.h"
 #include "door/maintenance/maintenance.h"
 #include "door/runtime/colour_text.h"
@@ -322,6 +324,7 @@ void RunMaintenanceMode() {
   LocalRule();
   TakeBankForTheNight();
   CallSetUp();
+  RecoverAccountJournal();
   RunMaintenance();
   platform::EndProgram(0);
 }
@@ -347,6 +350,8 @@ void RunCall() {
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
   ExplainDamagedBankFile();
+  // An operation a crash cut short is finished before the account is read.
+  RecoverAccountJournal();
   LoadAccount();
   InstallSaveOnExit();
   CallerLine("`P " + std::string(1, cp437::kBullet) + " `NLoading Vaulteron...");
@@ -368,6 +373,7 @@ void RunCall() {
   }
   gCall.newUser = false;
 
+  DeliverCheques();
   DeliverMessages();
   CollectLoanPayments();
   MainMenu();

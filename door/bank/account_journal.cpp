@@ -1,0 +1,182 @@
+#include "door/bank/account_journal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cerrno>
+#include <vector>
+
+#include "common/seal.h"
+#include "door/bank/bank_file.h"
+#include "door/bank/call_state.h"
+#include "door/bank/journal_record.h"
+#include "door/bbs/bbs_caller.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/program_end.h"
+#include "platform/record_file.h"
+
+namespace {
+
+constexpr const char* kJournalName = "VXJOURNL.DAT";
+constexpr const char* kPassbookName = "PASSBOOK.DAT";
+constexpr std::size_t kCovered = BankAccount::kSealOffset;
+
+JournalStepHook stepHook = nullptr;
+
+void Step(std::string_view name) {
+  if (stepHook != nullptr) stepHook(name);
+}
+
+std::string DataPath(const std::string& name) { return platform::ResolveFile(gCall.dataDirectory, name); }
+
+// Written through a work file, so it is whole or absent.
+void WriteJournal(const JournalRecord& journal) {
+  platform::WriteFileAtomically(DataPath(kJournalName), EncodeJournal(journal));
+  Step("journal");
+}
+
+// First emptied through a flushed rename, so that a lost removal cannot bring
+// an old operation back; then removed.
+void RemoveJournal() {
+  const std::string path = DataPath(kJournalName);
+  platform::WriteFileAtomically(path, {});
+  platform::DeleteFile(path);
+  Step("done");
+}
+
+// The caller's account as stored, the same with the change applied and
+// sealed, and the passbook entries with their place in PASSBOOK.DAT.
+JournalRecord Prepare(const AccountOperation& operation) {
+  JournalRecord j;
+  if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(BankFile().Path(), EINVAL);
+  j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
+  if (!BankFile().Read(static_cast<std::uint64_t>(j.accountIndex), j.before)) platform::RunTimeError(BankFile().Path(), 0);
+  BankAccount after;
+  if (RecordSealVerifies<BankAccount>(j.before)) {
+    after = DecodeRecord<BankAccount>(j.before);
+    if (operation.change) operation.change(after);
+  } else {
+    // A damaged record was reset for this call in memory only; sealing the
+    // damaged balances would make them valid.  The account in memory, which
+    // holds the operation already, is stored instead.
+    after = gAccount;
+  }
+  SealRecord(after);
+  j.after = EncodeRecord(after);
+
+  const DosDateTime now = DosDateTime::From(platform::Now());
+  for (PassbookEntry entry : operation.passbook) {
+    entry.userName = gCaller.name;
+    entry.postedAt = now;
+    j.passbook.push_back(EncodeRecord(entry));
+  }
+  if (!j.passbook.empty()) {
+    platform::RecordFile book;
+    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
+      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
+  }
+  return j;
+}
+
+// Each entry appended unless it already stands at its place.
+void WritePassbook(const JournalRecord& j) {
+  if (j.passbook.empty()) return;
+  platform::RecordFile book;
+  book.OpenOrCreate(DataPath(kPassbookName), PassbookEntry::kSize);
+  RecordBytes<PassbookEntry> there{};
+  for (std::size_t k = 0; k < j.passbook.size(); ++k) {
+    const std::uint64_t place = std::uint64_t{j.passbookBefore} + k;
+    if (place < book.RecordCount() && book.Read(place, there) && there == j.passbook[k]) continue;
+    book.Write(book.RecordCount(), j.passbook[k]);
+  }
+  book.Sync();
+  Step("passbook");
+}
+
+void WriteStoredAccount(platform::RecordFile& bank, const JournalRecord& j) {
+  bank.Write(static_cast<std::uint64_t>(j.accountIndex), j.after);
+  bank.Sync();
+  Step("account");
+}
+
+bool SameAccount(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return std::equal(a.begin(), a.begin() + kCovered, b.begin(), b.begin() + kCovered);
+}
+
+// Appended unless the record the journal names already stands at its place.
+void FinishAppend(const JournalRecord& j) {
+  platform::RecordFile data;
+  data.OpenOrCreate(DataPath(j.dataFile), j.recordSize);
+  const std::uint64_t count = data.RecordCount();
+  if (count > j.recordsBefore) {
+    const auto there = data.Read(j.recordsBefore);
+    if (there && *there == j.record) return;
+  }
+  data.Write(count, j.record);
+  data.Sync();
+}
+
+}  // namespace
+
+void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
+
+void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std::span<const std::uint8_t> record,
+                       const AccountOperation& operation) {
+  JournalRecord j = Prepare(operation);
+  j.kind = JournalRecord::Kind::kAppend;
+  j.dataFile = dataFile;
+  j.recordSize = static_cast<std::uint32_t>(recordSize);
+  j.record.assign(record.begin(), record.end());
+
+  platform::RecordFile data;
+  data.OpenOrCreate(DataPath(dataFile), recordSize);
+  const std::uint64_t count = data.RecordCount();
+  j.recordsBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
+  WriteJournal(j);
+  // At the record boundary: a partial record left at the end is overwritten.
+  data.Write(count, record);
+  data.Sync();
+  data.Close();
+  Step("data");
+  WriteStoredAccount(BankFile(), j);
+  WritePassbook(j);
+  RemoveJournal();
+}
+
+void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
+  JournalRecord j = Prepare(operation);
+  j.kind = JournalRecord::Kind::kReplace;
+  j.dataFile = dataFile;
+  j.workFile = workFile;
+  WriteJournal(j);
+  platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
+  Step("data");
+  WriteStoredAccount(BankFile(), j);
+  WritePassbook(j);
+  RemoveJournal();
+}
+
+void RecoverAccountJournal() {
+  const std::string path = DataPath(kJournalName);
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) return;
+  const auto journal = DecodeJournal(*bytes);
+  if (journal) {
+    const JournalRecord& j = *journal;
+    if (j.kind == JournalRecord::Kind::kAppend) {
+      FinishAppend(j);
+    } else if (const std::string work = DataPath(j.workFile); platform::FileExists(work)) {
+      platform::ReplaceFile(work, DataPath(j.dataFile));
+    }
+    // The account is written only while it is still as it was before the
+    // operation: an exit save after an error in between already holds the change.
+    platform::RecordFile bank;
+    bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);
+    RecordBytes<BankAccount> stored{};
+    if (bank.Read(static_cast<std::uint64_t>(j.accountIndex), stored) && SameAccount(stored, j.before))
+      WriteStoredAccount(bank, j);
+    bank.Close();
+    WritePassbook(j);
+  }
+  RemoveJournal();
+}

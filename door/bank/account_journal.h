@@ -1,0 +1,46 @@
+#pragma once
+// The caller's stored account written together with a shared data file and
+// the caller's passbook entries, so that a kill at any instant leaves all of
+// them changed or none: the operation is journalled in VXJOURNL.DAT first,
+// then the data file, the account and the passbook are written, then the
+// journal goes.  The next start (call or nightly run)
+// finishes a journalled operation before anything reads the files.
+//
+// The change is applied to the account as BANKINFO.DAT holds it, not to the
+// one in memory: deposits and withdrawals of the call live in memory and in
+// the call's allowance, which the drop file settles only at the exit, so they
+// must not become stored half-way.  The caller changes gAccount itself, before
+// the call.  (A stored record whose seal is broken was reset in memory at
+// entry; then the account in memory is stored as it is.)
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records/bank_account.h"
+#include "common/records/passbook_entry.h"
+
+struct AccountOperation {
+  // Applied to the caller's stored account (gCall.recordIndex).
+  std::function<void(BankAccount&)> change;
+  // The caller's entries (MakePassbookEntry); name and time are filled in.
+  std::vector<PassbookEntry> passbook;
+};
+
+// Appends `record` to `dataFile` (created when missing) in the data directory.
+void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std::span<const std::uint8_t> record,
+                       const AccountOperation& operation);
+// Renames the flushed `workFile` over `dataFile`.
+void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation);
+
+// Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that
+// does not decode is a torn write from before the operation began: removed.
+void RecoverAccountJournal();
+
+// Called after each durable step ("journal", "data", "account", "passbook", "done");
+// tests kill the program there.  Null by default.
+using JournalStepHook = void (*)(std::string_view step);
+void SetJournalStepHook(JournalStepHook hook);

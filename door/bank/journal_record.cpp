@@ -1,0 +1,96 @@
+#include "door/bank/journal_record.h"
+
+#include <algorithm>
+
+#include "common/crc32.h"
+#include "common/le_bytes.h"
+#include "common/lstring.h"
+
+namespace {
+
+constexpr std::size_t kFixed = 2671;  // everything before the appended record
+constexpr std::size_t kNameField = 13;
+
+}  // namespace
+
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > kNameField - 1 || name[0] == '.') return false;
+  for (const char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' ||
+                    c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> EncodeJournal(const JournalRecord& j) {
+  const std::size_t n = j.record.size() > JournalRecord::kMaxRecord ? JournalRecord::kMaxRecord : j.record.size();
+  const std::size_t entries = j.passbook.size();
+  std::vector<std::uint8_t> out(kFixed + n + 8 + entries * PassbookEntry::kSize + 4, 0);
+  const std::span<std::uint8_t> b(out);
+  b[0] = 'V';
+  b[1] = 'X';
+  b[2] = 'J';
+  b[3] = '1';
+  PutU8(b, 4, static_cast<std::uint8_t>(j.kind));
+  EncodeLString(b.subspan(5, kNameField), j.dataFile);
+  EncodeLString(b.subspan(18, kNameField), j.workFile);
+  PutU32(b, 31, j.recordSize);
+  PutU32(b, 35, j.recordsBefore);
+  PutI32(b, 39, j.accountIndex);
+  std::copy(j.before.begin(), j.before.end(), out.begin() + 43);
+  std::copy(j.after.begin(), j.after.end(), out.begin() + 1356);
+  PutU16(b, 2669, static_cast<std::uint16_t>(n));
+  std::copy(j.record.begin(), j.record.begin() + static_cast<std::ptrdiff_t>(n), out.begin() + kFixed);
+  std::size_t at = kFixed + n;
+  PutU32(b, at, j.passbookBefore);
+  PutU32(b, at + 4, static_cast<std::uint32_t>(entries));
+  at += 8;
+  for (const auto& entry : j.passbook) {
+    std::copy(entry.begin(), entry.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += PassbookEntry::kSize;
+  }
+  PutU32(b, at, Crc32OfBuffer(b.first(at)));
+  return out;
+}
+
+std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
+  if (b.size() < kFixed + 12) return std::nullopt;
+  if (b[0] != 'V' || b[1] != 'X' || b[2] != 'J' || b[3] != '1') return std::nullopt;
+  const std::size_t n = GetU16(b, 2669);
+  if (n > JournalRecord::kMaxRecord || b.size() < kFixed + n + 12) return std::nullopt;
+  const std::size_t entries = GetU32(b, kFixed + n + 4);
+  // The count must account for exactly the bytes there are (no overflow: both sides are bounded by the size).
+  if ((b.size() - (kFixed + n + 12)) / PassbookEntry::kSize != entries ||
+      (b.size() - (kFixed + n + 12)) % PassbookEntry::kSize != 0)
+    return std::nullopt;
+  const std::size_t end = b.size() - 4;
+  if (GetU32(b, end) != Crc32OfBuffer(b.first(end))) return std::nullopt;
+
+  JournalRecord j;
+  const std::uint8_t kind = GetU8(b, 4);
+  if (kind != 1 && kind != 2) return std::nullopt;
+  j.kind = static_cast<JournalRecord::Kind>(kind);
+  j.dataFile = DecodeLString(b.subspan(5, kNameField));
+  j.workFile = DecodeLString(b.subspan(18, kNameField));
+  j.recordSize = GetU32(b, 31);
+  j.recordsBefore = GetU32(b, 35);
+  j.accountIndex = GetI32(b, 39);
+  std::copy(b.begin() + 43, b.begin() + 1356, j.before.begin());
+  std::copy(b.begin() + 1356, b.begin() + 2669, j.after.begin());
+  j.record.assign(b.begin() + static_cast<std::ptrdiff_t>(kFixed),
+                  b.begin() + static_cast<std::ptrdiff_t>(kFixed + n));
+  j.passbookBefore = GetU32(b, kFixed + n);
+  j.passbook.resize(entries);
+  for (std::size_t k = 0; k < entries; ++k)
+    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(kFixed + n + 8 + k * PassbookEntry::kSize),
+                PassbookEntry::kSize, j.passbook[k].begin());
+
+  if (!PlainFileName(j.dataFile) || j.accountIndex < 0) return std::nullopt;
+  if (j.kind == JournalRecord::Kind::kAppend) {
+    if (j.recordSize == 0 || j.record.size() != j.recordSize) return std::nullopt;
+  } else if (!PlainFileName(j.workFile) || !j.record.empty()) {
+    return std::nullopt;
+  }
+  return j;
+}

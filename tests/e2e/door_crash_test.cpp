@@ -1,0 +1,239 @@
+// A kill -9 of the door at each step of the three operations that write the
+// caller's account together with a shared file: a time investment drawing on
+// the call, a time cheque, and the delivery of two cheques at entry.  After
+// the kill the next start (a plain visit) finishes or forgets the operation;
+// afterwards the investment exists with its debit or neither does, the cheque
+// exists once with its debit and passbook entry or not at all, and the payee
+// is paid once for each cheque, with one passbook entry each.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/seal.h"
+#include "harness/door_fixture.h"
+#include "harness/pty_program.h"
+#include "caller_stream.h"
+#include "door_e2e_support.h"
+
+namespace {
+
+using namespace door_e2e;
+
+enum class Operation { kInvest, kWriteCheque, kDeliver };
+
+struct CrashCase {
+  Operation operation;
+  const char* step;  // "prompt": killed from outside at the last question before the operation
+};
+
+std::string CaseText(const CrashCase& c) {
+  const char* op = c.operation == Operation::kInvest        ? "Invest"
+                   : c.operation == Operation::kWriteCheque ? "WriteCheque"
+                                                            : "Deliver";
+  return std::string(op) + "_" + c.step;
+}
+std::string CaseName(const ::testing::TestParamInfo<CrashCase>& p) { return CaseText(p.param); }
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << CaseText(c); }
+
+harness::Bytes ChequeRecord(const std::string& from, const std::string& to, std::int32_t amount,
+                            std::uint8_t currency) {
+  harness::Bytes b(167, 0);
+  PutText(b, 0, from);
+  PutText(b, 31, to);
+  Put32(b, 93, amount);
+  b[97] = currency;
+  PutText(b, 139, "Mon, Dec 21, 2026");
+  PutText(b, 160, SealText(std::span<const std::uint8_t>(b).first(160)));
+  return b;
+}
+
+// Passbook entries of a type for a name.
+int Entries(const harness::DoorFixture& fx, const std::string& name, int type) {
+  const auto book = harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  int n = 0;
+  if (!book) return 0;
+  for (std::size_t at = 0; at + 60 <= book->size(); at += 60)
+    if (TextAt(*book, at) == name && (*book)[at + 35] == type) ++n;
+  return n;
+}
+
+std::size_t Records(const harness::DoorFixture& fx, const std::string& file, std::size_t size) {
+  const auto bytes = harness::ReadFileBytes(fx.DataFile(file));
+  return bytes ? bytes->size() / size : 0;
+}
+
+// Through the cheque notices (if any) to the menu.
+bool ToMenu(harness::PtyProgram& door) {
+  for (int notices = 0; notices < 5; ++notices) {
+    const bool notice = door.WaitUntil(
+        [&] {
+          const auto& s = door.CallerScreen();
+          return s.Contains("Press any key...") || (s.Row(21).find("[Q] Quit") != std::string::npos &&
+                                                    s.CursorRow() == 21 && s.CursorCol() == 11);
+        },
+        "a notice or the menu");
+    if (!notice) return false;
+    if (!door.CallerScreen().Contains("Press any key...")) return AtMenu(door);
+    const std::size_t from = StreamMark(door);
+    door.CallerType(" ");
+    if (!door.WaitUntil([&] { return door.CallerScreen().Received().size() > from; }, "the next screen")) return false;
+  }
+  return AtMenu(door);
+}
+
+class DoorCrash : public ::testing::TestWithParam<CrashCase> {
+ protected:
+  DoorCrash() : fx(1, "vx_crash_door") {
+    FastConfig(fx);
+    fx.drop.timeLimitMinutes = 40;
+    fx.WriteFiles();
+  }
+
+  // The visit that is killed: up to the operation's last question, then the
+  // answer with the kill armed at the step (or a kill from outside).
+  void CrashedVisit(const std::function<void(harness::PtyProgram&)>& toQuestion, const std::string& answer) {
+    harness::LaunchOptions o = fx.DoorLaunch();
+    const bool outside = std::string(GetParam().step) == "prompt";
+    if (!outside) o.env["VX_CRASH_AT"] = GetParam().step;
+    auto door = fx.Start(o);
+    toQuestion(*door);
+    if (outside) {
+      door->Signal(SIGKILL);
+    } else {
+      door->CallerType(answer);
+    }
+    const harness::ExitStatus status = door->WaitForExit();
+    ASSERT_FALSE(status.exited) << status.Describe() << door->Report();
+    ASSERT_EQ(status.signal, SIGKILL);
+    // The files left as they are; the in-use flag goes as a SysOp would remove it.
+    std::remove(fx.DataFile("VXINUSE.FLG").c_str());
+  }
+
+  // The next start, a plain visit that only enters and leaves.
+  void NextVisit() {
+    auto door = fx.StartDoor();
+    ASSERT_TRUE(ToMenu(*door));
+    door->CallerType("qy");
+    ASSERT_EQ(door->WaitForExit().code, 0);
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXJOURNL.DAT")));
+  }
+
+  bool Happened() const { return std::string(GetParam().step) != "prompt"; }
+
+  harness::DoorFixture fx;
+};
+
+TEST_P(DoorCrash, AtEachStep) {
+  const std::string dropPath = fx.BbsFile(harness::DropFileName(1));
+  switch (GetParam().operation) {
+    case Operation::kInvest: {
+      AccountBytes john;
+      john.timeBanked = 100;
+      WriteAccount(fx, john);
+      const harness::Bytes dropBefore = *harness::ReadFileBytes(dropPath);
+      CrashedVisit(
+          [](harness::PtyProgram& door) {
+            ASSERT_TRUE(AtMenu(door));
+            door.CallerType("81 ");
+            ASSERT_TRUE(door.WaitForCallerText("[Max=120]"));
+            door.CallerType("120\r");
+            ASSERT_TRUE(door.WaitForCallerText("[Max=14]"));
+            door.CallerType("14\r");
+            ASSERT_TRUE(door.WaitForCallerText("(Y/n)"));
+          },
+          "y");
+      // The call's 20 minutes never left it: the drop file is as it was.
+      EXPECT_EQ(*harness::ReadFileBytes(dropPath), dropBefore);
+      NextVisit();
+      EXPECT_EQ(Records(fx, "INVEST.DAT", 133), Happened() ? 1u : 0u);
+      const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+      // All 120 from the stored balance: the 20 of the call were given back with the drop file.
+      EXPECT_EQ(I32At(bank, 266), Happened() ? 100 - 120 : 100);
+      EXPECT_TRUE(AccountSealVerifies(bank));
+      break;
+    }
+    case Operation::kWriteCheque: {
+      AccountBytes john, mary;
+      john.timeBanked = 100;
+      mary.name = "Mary Payee";
+      WriteBankFile(fx, Concat({john.Make(), mary.Make()}));
+      CrashedVisit(
+          [](harness::PtyProgram& door) {
+            ASSERT_TRUE(AtMenu(door));
+            door.CallerType("5");
+            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().Contains("Signature"); }, "the cheque"));
+            door.CallerType("Mary Payee\r");
+            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(16, 10, 19) == "Mary Payee"; },
+                                       "the payee"));
+            door.CallerType("45\r");
+            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "Fourty Five Min"; },
+                                       "the words"));
+            door.CallerType("memo\r");
+            ASSERT_TRUE(door.WaitUntil(
+                [&] { return door.CallerScreen().CursorCol() == 57 && door.CallerScreen().CursorRow() == 22; },
+                "the signature field"));
+          },
+          "John Caller\r");
+      NextVisit();
+      ASSERT_EQ(Records(fx, "CHEQUES.DAT", 167), Happened() ? 1u : 0u);
+      const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+      EXPECT_EQ(I32At(bank, 266), Happened() ? 55 : 100);
+      EXPECT_EQ(Entries(fx, "John Caller", 2), Happened() ? 1 : 0);
+      if (Happened()) {
+        const harness::Bytes cheques = *harness::ReadFileBytes(fx.DataFile("CHEQUES.DAT"));
+        EXPECT_EQ(I32At(cheques, 93), 45);
+        EXPECT_EQ(TextAt(cheques, 31), "Mary Payee");
+      }
+      break;
+    }
+    case Operation::kDeliver: {
+      AccountBytes mary;
+      mary.name = "John Caller";  // the caller of the fixture is the payee here
+      WriteAccount(fx, mary);
+      const harness::Bytes other = ChequeRecord("Mary Payee", "Someone Else", 5, 1);
+      harness::WriteFileBytes(fx.DataFile("CHEQUES.DAT"),
+                              Concat({ChequeRecord("Mary Payee", "John Caller", 45, 1), other,
+                                      ChequeRecord("Mary Payee", "John Caller", 1000, 0)}));
+      CrashedVisit(
+          [](harness::PtyProgram& door) {
+            ASSERT_TRUE(door.WaitForCallerText("Press any key..."));
+            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "Fourty Five Min"; },
+                                       "the first cheque"));
+            door.CallerType(" ");
+            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "One Thousand KB"; },
+                                       "the second cheque"));
+          },
+          " ");
+      NextVisit();
+      const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+      EXPECT_EQ(I32At(bank, 266), 45);
+      EXPECT_EQ(I32At(bank, 270), 1000);
+      EXPECT_TRUE(AccountSealVerifies(bank));
+      EXPECT_EQ(Entries(fx, "John Caller", 2), 2);
+      const harness::Bytes cheques = *harness::ReadFileBytes(fx.DataFile("CHEQUES.DAT"));
+      ASSERT_EQ(cheques.size(), 167u);
+      EXPECT_TRUE(std::equal(other.begin(), other.begin() + 160, cheques.begin()));
+      EXPECT_FALSE(harness::FileExists(fx.DataFile("$CHEQUES.TMP")));
+      break;
+    }
+  }
+}
+
+std::vector<CrashCase> Cases() {
+  std::vector<CrashCase> cases;
+  for (const Operation op : {Operation::kInvest, Operation::kWriteCheque, Operation::kDeliver})
+    for (const char* step : {"prompt", "journal", "data", "account", "passbook", "done"}) {
+      if (op == Operation::kInvest && std::string(step) == "passbook") continue;  // investing posts none
+      cases.push_back({op, step});
+    }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(KilledDoor, DoorCrash, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
