@@ -15,6 +15,7 @@
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/record_rewrite.h"
+#include "door/maintenance/removal_guard.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
@@ -50,6 +51,19 @@ class BbsUsers {
   }
 };
 
+// Before anything is written: a night that would remove most of the bank
+// stops here unless the SysOp confirmed it.
+void GuardRemovals(platform::RecordFile& file, BbsUsers& users, std::uint64_t count) {
+  if (RemovalConfirmed()) return;
+  std::uint64_t missing = 0;
+  AccountBytes raw{};
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (!file.Read(i, raw)) break;
+    if (!users.Exists(Trim(DecodeRecord<BankAccount>(raw).userName))) ++missing;
+  }
+  if (RemovalNeedsConfirmation(missing, count)) RefuseLargeRemoval(missing, count, BbsUserFilePath());
+}
+
 }  // namespace
 
 const std::string& RemovalMarker() {
@@ -69,6 +83,7 @@ bool MaintainBankRecords(ProgressOutput& out) {
   const std::uint64_t count = file.RecordCount();
   if (count > 0) RequireBbsUsers();
   AccountBytes raw{};
+  GuardRemovals(file, users, count);
   for (std::uint64_t i = 0; i < count; ++i) {
     if (!file.Read(i, raw)) break;
     BankAccount account = DecodeRecord<BankAccount>(raw);

@@ -5,6 +5,7 @@
 
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -294,19 +295,22 @@ TEST_F(MaintenanceRun, CompactionPacksTheRemainingTexts) {
 TEST_F(MaintenanceRun, DamagedHeaderKeepsOnlyTheTextThatExists) {
   harness::WriteUserFile(fx.BbsDir(), 1, {});
   WriteAccounts(fx, {});
-  WriteMessageBase(fx, {{"one", false}, {"two", false}}, "");
+  WriteMessageBase(fx, {{"one", false}, {"two", false}, {"three", false}}, "");
   auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
   headers[0].textLength = 1000000;  // far past the end of the text file
   headers[1].textOffset = -5;
+  headers[2].textLength = -3;
   harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
   headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
-  ASSERT_EQ(headers.size(), 2u);
+  ASSERT_EQ(headers.size(), 3u);
   EXPECT_EQ(headers[0].textOffset, 0);
-  EXPECT_EQ(headers[0].textLength, 8);
-  EXPECT_EQ(headers[1].textOffset, 8);
+  EXPECT_EQ(headers[0].textLength, 14);  // up to the end of the file
+  EXPECT_EQ(headers[1].textOffset, 14);
   EXPECT_EQ(headers[1].textLength, 0);
+  EXPECT_EQ(headers[2].textOffset, 14);
+  EXPECT_EQ(headers[2].textLength, 0);
 }
 
 // A run stopped after both new message files and the journal were written:
@@ -512,6 +516,50 @@ TEST_F(MaintenanceRun, EmptyUserFileIsFatalAndRemovesNobody) {
   EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
 }
 
+// A user file of another family (or a damaged one) seems to have lost most
+// users: the night stops before it changes anything, says why, and goes
+// ahead only with the SysOp's switch.
+TEST_F(MaintenanceRun, NightThatWouldEmptyTheBankIsRefused) {
+  std::vector<BankAccount> accounts;
+  std::vector<harness::BbsUser> users;
+  for (int i = 0; i < 8; ++i) {
+    accounts.push_back(Account("User " + std::to_string(i), 1000));
+    users.push_back({"User " + std::to_string(i), 0, 0});
+  }
+  WriteAccounts(fx, accounts);
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("User 1", 100, 14, 1, 0.01)});
+  WriteMessageBase(fx, {{"old", true}}, "");
+  // SuperBBS records where RemoteAccess is configured: only the first name
+  // stands where a RemoteAccess record has its name.
+  harness::WriteUserFile(fx.BbsDir(), 2, users);
+  const std::vector<std::string> files = {"BANKINFO.DAT", "INVEST.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT"};
+  std::vector<std::optional<Bytes>> before;
+  for (const std::string& f : files) before.push_back(harness::ReadFileBytes(fx.DataFile(f)));
+  const auto userFileBefore = harness::ReadFileBytes(fx.BbsFile("USERS.BBS"));
+
+  const RunResult refused = RunMaint(fx);
+  ASSERT_TRUE(refused.status.exited) << refused.status.Describe();
+  EXPECT_EQ(refused.status.code, 1);
+  const std::string said = refused.out + refused.err;
+  EXPECT_NE(said.find("Fatal error: 7 of the 8 bank users are not in " + fx.BbsDir() + "USERS.BBS"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("-REMOVEMISSING"), std::string::npos) << said;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile(files[i])), before[i]) << files[i];
+  EXPECT_EQ(harness::ReadFileBytes(fx.BbsFile("USERS.BBS")), userFileBefore);
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("$$VXUSR$$.TMP")));
+
+  // Six of eight gone is still too many; the SysOp's switch lets it through.
+  users.resize(2);
+  harness::WriteUserFile(fx.BbsDir(), 1, users);
+  EXPECT_EQ(RunMaint(fx).status.code, 1);
+  EXPECT_EQ(Accounts(fx).size(), 8u);
+  const RunResult confirmed = RunMaint(fx, {"-MAINT", "-RemoveMissing"});
+  EXPECT_EQ(confirmed.status.code, 0) << confirmed.out << confirmed.err;
+  EXPECT_EQ(Accounts(fx).size(), 2u);
+}
+
 TEST_F(MaintenanceRun, HelpAndMissingPath) {
   harness::LaunchOptions o = fx.DoorLaunch({"--help"});
   o.console = harness::Console::kHeadless;
@@ -520,6 +568,7 @@ TEST_F(MaintenanceRun, HelpAndMissingPath) {
     harness::PtyProgram help(o);
     EXPECT_EQ(help.WaitForExit().code, 0);
     EXPECT_NE(help.Stdout().find("Usage: VLTRN -P<BBS path>"), std::string::npos) << help.Stdout();
+    EXPECT_NE(help.Stdout().find("-REMOVEMISSING"), std::string::npos) << help.Stdout();
   }
   o.args = {"-MAINT"};
   harness::PtyProgram noPath(o);
