@@ -1,10 +1,13 @@
 #include "door/maintenance/progress_output.h"
 
+#include <chrono>
+
 #include "common/cp437.h"
 #include "common/cp437_unicode.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "door/bank/pause.h"
+#include "door/runtime/ansi_interpreter.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/local_screen.h"
 #include "platform/local_console.h"
@@ -24,16 +27,23 @@ class PlainProgressOutput final : public ProgressOutput {
   void End() override { std::fflush(out_); }
 
  private:
-  // Each line is flushed, so a run that is stopped still shows how far it came.
+  // Buffered: a night of many accounts is one block of output after another,
+  // not a write per line; the program's end flushes what is left.
   void Emit(const std::string& line) {
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);
-    std::fflush(out_);
   }
   std::FILE* out_;
 };
 
 platform::TextScreen& Screen() { return platform::Console().Screen(); }
+
+// Into the screen model only; the caller decides when the terminal shows it.
+void PutAt(int column, int row, int colour, const std::string& text) {
+  Screen().GotoXY(column, row);
+  LocalTextColour(colour);
+  LocalPutText(text);
+}
 
 void WriteAt(int column, int row, int colour, const std::string& text) {
   Screen().GotoXY(column, row);
@@ -43,7 +53,11 @@ void WriteAt(int column, int row, int colour, const std::string& text) {
 
 class LocalScreenProgressOutput final : public ProgressOutput {
  public:
+  ~LocalScreenProgressOutput() override { platform::Console().Refresh(); }
+
   void Begin() override {
+    // Anything shown after this (a fatal error, a run-time error) refreshes
+    // the terminal itself; what the night wrote comes with it.
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalTextColour(7);
     LocalClearScreen();
@@ -59,30 +73,54 @@ class LocalScreenProgressOutput final : public ProgressOutput {
     LocalClearScreen();
   }
 
-  void Line(std::string_view text) override { LocalWriteLn(ExpandColourCodes(text)); }
+  // Lines and bar steps go into the screen model at once; the terminal is
+  // brought up to date at most every few hundredths of a second, so a night
+  // of many accounts costs the SysOp's terminal a few screens a second rather
+  // than a screen per line.
+  void Line(std::string_view text) override {
+    LocalPutText(ExpandColourCodes(text));
+    LocalPutText("\r\n");
+    Show();
+  }
 
   void Progress(std::uint64_t position, std::uint64_t count) override {
     const ProgressBarCells cells = ProgressBarFor(position, count);
+    if (cells.full == shown_.full && cells.percent == shown_.percent) return;
+    shown_ = cells;
     platform::TextScreen& screen = Screen();
     const int x = screen.WhereX();
     const int y = screen.WhereY();
     const std::uint8_t attr = screen.Attribute();
     screen.SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
-    WriteAt(1, 25, 14, " " + RepeatChar(static_cast<std::size_t>(cells.full), cp437::kFullBlock));
+    PutAt(1, 25, 14, " " + RepeatChar(static_cast<std::size_t>(cells.full), cp437::kFullBlock));
     LocalTextColour(9);
-    LocalWrite(RepeatChar(static_cast<std::size_t>(kBarWidth - cells.full), cp437::kLightShade));
+    LocalPutText(RepeatChar(static_cast<std::size_t>(kBarWidth - cells.full), cp437::kLightShade));
     LocalTextColour(15);
-    LocalWrite(" " + PadLeft(std::to_string(cells.percent), 3) + "% ");
+    LocalPutText(" " + PadLeft(std::to_string(cells.percent), 3) + "% ");
     screen.SetWindow(1, kFirstLogRow, platform::TextScreen::kColumns, kLastLogRow);
     screen.GotoXY(x, y);
     screen.SetAttribute(attr);
+    Show();
   }
 
   void End() override {
+    platform::Console().Refresh();
     Pause(3);
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalClearScreen();
   }
+
+ private:
+  void Show() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastShown_ < kRefreshInterval) return;
+    lastShown_ = now;
+    platform::Console().Refresh();
+  }
+
+  static constexpr std::chrono::milliseconds kRefreshInterval{40};
+  ProgressBarCells shown_{-1, -1};
+  std::chrono::steady_clock::time_point lastShown_{};
 };
 
 }  // namespace

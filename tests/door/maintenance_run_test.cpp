@@ -389,24 +389,25 @@ TEST_F(MaintenanceRun, LeftoversOfAStoppedRunAreIgnored) {
 
 // A run stopped by an error in the middle of a rewrite (its work file cannot
 // be made) leaves the data file as it was before that rewrite; the next run
-// finishes the job without paying or charging anything twice.
+// finishes that night, so together they make one night: interest once and the
+// return paid once.
 TEST_F(MaintenanceRun, RunStoppedInARewriteLeavesTheFileWhole) {
   struct Case {
     const char* blocked;  // a directory where the work file would go
     std::size_t accountsAfterStop, investmentsAfterStop;
-    // After the next run: two nights of interest and the return paid once.
-    std::int32_t timeBanked, daysLeft;
   };
   const Case cases[] = {
       // Stopped in step 2: the investments have not been seen yet.
-      {"$$VXUSR$$.TMP", 2, 2, 1154, 4},  // 1000 * 1.02 * 1.02 + 114
+      {"$$VXUSR$$.TMP", 2, 2},
       // Stopped in the cleanup: the paid record is dead but still there.
-      {"$VXTMP$.$$$", 1, 2, 1156, 3},  // (1000 * 1.02 + 114) * 1.02
-      // Stopped before the journal: the message base as it was.
-      {"$$VXMSG$$.TMP", 1, 1, 1156, 3},
+      {"$VXTMP$.$$$", 1, 2},
+      // Stopped before the compaction's journal: the message base as it was.
+      {"$$VXMSG$$.TMP", 1, 1},
   };
+  constexpr std::int32_t kOneNight = 1000 * 102 / 100 + 114;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocked);
+    ::unlink(fx.DataFile("PASSBOOK.DAT").c_str());
     harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
     WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 500)});
     harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
@@ -431,16 +432,21 @@ TEST_F(MaintenanceRun, RunStoppedInARewriteLeavesTheFileWhole) {
     EXPECT_EQ(next.status.code, 0) << next.err;
     const auto accounts = Accounts(fx);
     ASSERT_EQ(accounts.size(), 1u);
-    EXPECT_EQ(accounts[0].timeBanked, c.timeBanked);
+    EXPECT_EQ(accounts[0].timeBanked, kOneNight);
     const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
     ASSERT_EQ(invest.size(), 1u);
-    EXPECT_EQ(invest[0].daysLeft, c.daysLeft);
+    EXPECT_EQ(invest[0].daysLeft, 4);
+    EXPECT_EQ(Passbook(fx).size(), 2u);  // INT and INV, once each
     const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
     ASSERT_EQ(headers.size(), 2u);  // "second" and the one investment return
     EXPECT_EQ(headers[0].deleted, 0);
     EXPECT_EQ(headers[1].textOffset, 7);
-    for (const char* work : {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
+    for (const char* work :
+         {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP", "VLTRN.JNL"})
       EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+    // Done: the next run is a night of its own.
+    EXPECT_EQ(RunMaint(fx).status.code, 0);
+    EXPECT_EQ(Accounts(fx)[0].timeBanked, kOneNight + kOneNight * 2 / 100);
   }
 }
 
