@@ -12,6 +12,7 @@
 #include "door/bank/passbook.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/user_file.h"
+#include "door/maintenance/account_bytes.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
@@ -97,22 +98,19 @@ bool ReadyForNight(ProgressOutput& out, std::optional<BbsUserRun>& users) {
   if (RemovalConfirmed()) return true;
 
   // Before anything is written: a night that would remove most of the bank
-  // stops here unless the SysOp confirmed it.  Accounts the night leaves
-  // alone (a broken seal) are not counted.
-  std::uint64_t considered = 0;
+  // stops here unless the SysOp confirmed it.  (The few accounts whose seal
+  // fails, which the night leaves alone, count as the others do: checking
+  // every seal twice would cost more than that rounding.)
   std::uint64_t missing = 0;
   std::vector<std::uint8_t> block;
   for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
     for (std::uint64_t i = 0; i < n; ++i) {
-      const std::span<std::uint8_t> raw = RecordIn(block, i);
-      if (!RecordSealVerifies<BankAccount>(raw)) continue;
-      ++considered;
-      if (!users->Exists(Trim(DecodeRecord<BankAccount>(raw).userName))) ++missing;
+      if (!users->Exists(Trim(StoredUserName(RecordIn(block, i))))) ++missing;
     }
   }
-  if (RemovalNeedsConfirmation(missing, considered)) RefuseLargeRemoval(missing, considered, users->Path());
+  if (RemovalNeedsConfirmation(missing, count)) RefuseLargeRemoval(missing, count, users->Path());
   return true;
 }
 
@@ -157,9 +155,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
         out.Progress(first + i + 1, count);
         ReportAccount(out, account);
       }
-      SealRecord(account);
-      const auto encoded = EncodeRecord(account);
-      std::copy(encoded.begin(), encoded.end(), raw.begin());
+      EncodeSealed(account, raw);
     }
     if (!entries.empty()) {
       batch.Truncate(passbookPath, passbookEnd);
@@ -185,9 +181,9 @@ bool RemoveMarkedAccounts(ProgressOutput& out) {
   const RewriteResult result = RewriteKeeping(
       path, platform::JoinPath(gCall.dataDirectory, kWorkFileName), BankAccount::kSize,
       [&out](std::span<const std::uint8_t> raw, std::uint64_t, std::uint64_t) {
-        const BankAccount account = DecodeRecord<BankAccount>(raw);
-        if (account.userLocation != RemovalMarker()) return true;
-        out.Line("`P    " + kBulletText + " `NUser `B[`P" + account.userName + "`B] `Ndoes not exist in userbase, removing");
+        if (StoredUserLocation(raw) != RemovalMarker()) return true;
+        out.Line("`P    " + kBulletText + " `NUser `B[`P" + StoredUserName(raw) +
+                 "`B] `Ndoes not exist in userbase, removing");
         return false;
       },
       false);

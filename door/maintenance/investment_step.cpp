@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bank/passbook.h"
+#include "door/maintenance/account_bytes.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
@@ -55,7 +56,7 @@ class OwnerAccounts {
       if (!file_.Read(first * BankAccount::kSize, block)) break;
       for (std::uint64_t i = 0; i < n; ++i) {
         const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
-        last_[UpperCase(DecodeRecord<BankAccount>(raw).userName)] = first + i;
+        last_[UpperCase(StoredUserName(raw))] = first + i;
       }
     }
   }
@@ -179,9 +180,7 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
     PayTimeReturn(account, r);
   else
     PayKbReturn(account, r);
-  SealRecord(account);
-  const auto encoded = EncodeRecord(account);
-  raw.assign(encoded.begin(), encoded.end());
+  EncodeSealed(account, raw);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "door/maintenance/night_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -15,7 +16,7 @@ namespace {
 constexpr char kMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '1'};
 // The body starts on its own page, so the small header is written alone.
 constexpr std::uint64_t kBodyOffset = 4096;
-constexpr std::size_t kHeaderCrcAt = 44;
+constexpr std::size_t kHeaderCrcAt = 52;  // over every byte before it
 
 void PutU64(std::span<std::uint8_t> b, std::size_t at, std::uint64_t v) {
   PutU32(b, at, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
@@ -73,6 +74,16 @@ void Append(std::vector<std::uint8_t>& out, std::size_t n, auto put) {
 
 }  // namespace
 
+std::uint64_t NightBodyCheck(std::span<const std::uint8_t> bytes) {
+  // FNV-1a over little-endian words, the length mixed in at the end.
+  constexpr std::uint64_t kPrime = 0x100000001B3ull;
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) h = (h ^ GetU64(bytes, at)) * kPrime;
+  for (; at < bytes.size(); ++at) h = (h ^ bytes[at]) * kPrime;
+  return (h ^ bytes.size()) * kPrime;
+}
+
 void NightBatch::Truncate(const std::string& path, std::uint64_t length) {
   changes_.push_back(NightChange{true, path, length, {}});
 }
@@ -80,6 +91,22 @@ void NightBatch::Truncate(const std::string& path, std::uint64_t length) {
 void NightBatch::Write(const std::string& path, std::uint64_t offset, std::vector<std::uint8_t> bytes) {
   if (bytes.empty()) return;
   bytes_ += bytes.size();
+  // Neighbouring fields of one record (a user's two counters) go as one write.
+  if (!changes_.empty()) {
+    NightChange& last = changes_.back();
+    if (!last.truncate && last.path == path) {
+      if (last.offset + last.bytes.size() == offset) {
+        last.bytes.insert(last.bytes.end(), bytes.begin(), bytes.end());
+        return;
+      }
+      if (offset + bytes.size() == last.offset) {
+        bytes.insert(bytes.end(), last.bytes.begin(), last.bytes.end());
+        last.bytes = std::move(bytes);
+        last.offset = offset;
+        return;
+      }
+    }
+  }
   changes_.push_back(NightChange{false, path, offset, std::move(bytes)});
 }
 
@@ -91,7 +118,7 @@ std::vector<std::uint8_t> EncodeNightJournalHeader(const NightJournalHeader& h) 
   PutU64(b, 16, h.block);
   PutU64(b, 24, h.next.position);
   PutU64(b, 32, h.bodyLength);
-  PutU32(b, 40, h.bodyCrc);
+  PutU64(b, 40, h.bodyCheck);
   PutU32(b, kHeaderCrcAt, Crc32OfBuffer(std::span(b).first(kHeaderCrcAt)));
   return b;
 }
@@ -106,7 +133,7 @@ std::optional<NightJournalHeader> DecodeNightJournalHeader(std::span<const std::
   h.block = GetU64(b, 16);
   h.next.position = GetU64(b, 24);
   h.bodyLength = GetU64(b, 32);
-  h.bodyCrc = GetU32(b, 40);
+  h.bodyCheck = GetU64(b, 40);
   return h;
 }
 
@@ -169,14 +196,15 @@ std::optional<NightPoint> NightJournal::Resume() {
   if (!platform::FileExists(path_)) return std::nullopt;
   if (!journal_.Open(path_, 1)) platform::RunTimeError(path_, errno != 0 ? errno : EACCES);
   std::vector<std::uint8_t> head(kNightJournalHeaderSize);
-  // The header is written before the night changes anything: a journal
-  // without one (stopped as it was made) leaves nothing to finish.
-  if (journal_.SizeInBytes() == 0) {
+  // The first header is written before the night changes anything: a journal
+  // without one (stopped as it was being made) leaves nothing to finish.
+  const bool read = journal_.Read(0, head);
+  if (std::all_of(head.begin(), head.end(), [](std::uint8_t b) { return b == 0; })) {
     journal_.Close();
     platform::DeleteFile(path_);
     return std::nullopt;
   }
-  if (!journal_.Read(0, head)) Damaged(path_);
+  if (!read) Damaged(path_);
   const std::optional<NightJournalHeader> header = DecodeNightJournalHeader(head);
   if (!header) Damaged(path_);
   date_ = header->date;
@@ -188,7 +216,7 @@ std::optional<NightPoint> NightJournal::Resume() {
   const std::uint64_t size = journal_.SizeInBytes();
   if (size >= kBodyOffset && header->bodyLength <= size - kBodyOffset) {
     body.resize(static_cast<std::size_t>(header->bodyLength));
-    if (journal_.Read(kBodyOffset, body) && Crc32OfBuffer(body) == header->bodyCrc) {
+    if (journal_.Read(kBodyOffset, body) && NightBodyCheck(body) == header->bodyCheck) {
       if (const std::optional<NightBatch> batch = DecodeNightBatch(body, block_)) Make(*batch);
     }
   }
@@ -211,7 +239,7 @@ void NightJournal::Commit(const NightBatch& batch, NightPoint next) {
   header.block = block_;
   header.next = next;
   header.bodyLength = body.size();
-  header.bodyCrc = Crc32OfBuffer(body);
+  header.bodyCheck = NightBodyCheck(body);
   journal_.Write(0, EncodeNightJournalHeader(header));
   Make(batch);
 }

@@ -61,9 +61,13 @@ struct NightJournalHeader {
   std::uint64_t block = 0;
   NightPoint next;
   std::uint64_t bodyLength = 0;
-  std::uint32_t bodyCrc = 0;
+  std::uint64_t bodyCheck = 0;  // NightBodyCheck of the body
 };
-inline constexpr std::size_t kNightJournalHeaderSize = 48;
+inline constexpr std::size_t kNightJournalHeaderSize = 56;
+// A checksum of the body, eight bytes at a step: the body is as large as the
+// block of accounts it carries, and a bytewise CRC of it would cost as much as
+// the night's own work on the block.
+std::uint64_t NightBodyCheck(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeNightJournalHeader(const NightJournalHeader& header);
 std::optional<NightJournalHeader> DecodeNightJournalHeader(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeNightBatch(const NightBatch& batch, std::uint64_t block);
