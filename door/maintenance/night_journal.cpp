@@ -16,7 +16,7 @@ namespace {
 constexpr char kMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '1'};
 // The body starts on its own page, so the small header is written alone.
 constexpr std::uint64_t kBodyOffset = 4096;
-constexpr std::size_t kHeaderCrcAt = 52;  // over every byte before it
+constexpr std::size_t kHeaderCrcAt = 48;  // over every byte before it, the last four
 
 void PutU64(std::span<std::uint8_t> b, std::size_t at, std::uint64_t v) {
   PutU32(b, at, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
@@ -126,7 +126,7 @@ std::vector<std::uint8_t> EncodeNightJournalHeader(const NightJournalHeader& h) 
 std::optional<NightJournalHeader> DecodeNightJournalHeader(std::span<const std::uint8_t> b) {
   if (b.size() < kNightJournalHeaderSize || std::memcmp(b.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
   if (GetU32(b, kHeaderCrcAt) != Crc32OfBuffer(b.first(kHeaderCrcAt))) return std::nullopt;
-  if (!KnownStep(b[12])) return std::nullopt;
+  if (!KnownStep(b[12]) || b[13] != 0 || b[14] != 0 || b[15] != 0) return std::nullopt;
   NightJournalHeader h;
   h.date = GetU32(b, 8);
   h.next.step = static_cast<NightStep>(b[12]);

@@ -63,7 +63,7 @@ struct NightJournalHeader {
   std::uint64_t bodyLength = 0;
   std::uint64_t bodyCheck = 0;  // NightBodyCheck of the body
 };
-inline constexpr std::size_t kNightJournalHeaderSize = 56;
+inline constexpr std::size_t kNightJournalHeaderSize = 52;
 // A checksum of the body, eight bytes at a step: the body is as large as the
 // block of accounts it carries, and a bytewise CRC of it would cost as much as
 // the night's own work on the block.

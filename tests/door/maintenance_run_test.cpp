@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -231,6 +232,81 @@ TEST_F(MaintenanceRun, DueInvestmentPaysTheLoanFirst) {
       << r.out;
   EXPECT_NE(r.out.find("\n    ■ Investment of [Alice] returns [114] mins in [4] days\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n    ■ Performing investment file cleanup\n"), std::string::npos) << r.out;
+}
+
+// A record changed outside the bank (its seal fails) is left exactly as it
+// is, whatever the night would do to it, for the door to reset at its
+// owner's next visit: no interest, no counters cleared, no fresh seal, and no
+// removal either.
+TEST_F(MaintenanceRun, RecordFailingItsSealIsLeftAlone) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Carol", 0, 0}, {"Dave", 0, 0}});
+  BankAccount edited = Account("Alice", 1000);
+  edited.timeDepositedToday = 30;
+  SealRecord(edited);
+  edited.timeBanked = 900000;  // after the seal
+  BankAccount gone = Account("Bob", 1000);
+  SealRecord(gone);
+  gone.kbBanked = 5;  // a departed user's changed record
+  std::vector<BankAccount> accounts = {edited, gone, Account("Carol", 1000), Account("Dave", 1000)};
+  for (std::size_t i = 2; i < accounts.size(); ++i) SealRecord(accounts[i]);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), accounts);
+  const auto before = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_TRUE(before);
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto after = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), 4 * BankAccount::kSize);
+  EXPECT_TRUE(std::equal(before->begin(), before->begin() + 2 * BankAccount::kSize, after->begin()));
+  const auto kept = Accounts(fx);
+  EXPECT_EQ(kept[2].timeBanked, 1020);  // the sealed ones have their night
+  EXPECT_EQ(kept[3].timeBanked, 1020);
+  for (const PassbookEntry& e : Passbook(fx)) EXPECT_NE(e.userName, "Alice");
+  EXPECT_EQ(r.out.find("[Alice]"), std::string::npos) << r.out;
+}
+
+// Two accounts carry the owner's name: the return goes to the one the door
+// loads for that name, the last; when that one fails its seal the return
+// waits, unannounced, until the account is sound again.
+TEST_F(MaintenanceRun, ReturnPaysTheAccountTheDoorLoads) {
+  fx.config.timeInterestRate = 0;
+  WriteConfig();
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Bob", 0, 0}});
+  WriteAccounts(fx, {Account("Alice", 10), Account("Bob", 10), Account("ALICE", 20)});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("alice", 100, 14, 1, 0.01)});
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 3u);
+  EXPECT_EQ(accounts[0].timeBanked, 10);
+  EXPECT_EQ(accounts[2].timeBanked, 20 + 114);
+  ASSERT_EQ(Passbook(fx).size(), 1u);
+  EXPECT_EQ(Passbook(fx)[0].userName, "ALICE");
+
+  // The last match changed outside the bank.
+  BankAccount damaged = accounts[2];
+  damaged.timeBanked = 777;  // the seal is the old one
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), std::vector<BankAccount>{accounts[0], accounts[1], damaged});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01)});
+  const std::size_t messagesBefore = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size();
+  const RunResult waiting = RunMaint(fx);
+  EXPECT_EQ(waiting.status.code, 0) << waiting.err;
+  EXPECT_NE(waiting.out.find("Investment of [Alice] waits"), std::string::npos) << waiting.out;
+  accounts = Accounts(fx);
+  EXPECT_EQ(accounts[0].timeBanked, 10);
+  EXPECT_EQ(accounts[2].timeBanked, 777);
+  const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
+  ASSERT_EQ(invest.size(), 1u);
+  EXPECT_EQ(invest[0].ownerName, "Alice");
+  EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size(), messagesBefore);
+
+  // The door reset it at Alice's visit (a fresh, sealed record): now it is paid.
+  BankAccount reset = Account("ALICE");
+  SealRecord(reset);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), std::vector<BankAccount>{accounts[0], accounts[1], reset});
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  EXPECT_EQ(Accounts(fx)[2].timeBanked, 114);
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("INVEST.DAT")));
 }
 
 TEST_F(MaintenanceRun, EmptiedInvestmentFileIsDeleted) {
