@@ -270,6 +270,7 @@ void BbsUserRun::ReadNames() {
   const Format f = LayoutOfRun();
   first_.clear();
   count_ = RecordsIn(file_, f);
+  first_.reserve(static_cast<std::size_t>(count_));
   // About a mebibyte of whole records per read.
   const std::uint64_t perRead = std::max<std::uint64_t>(1, (1u << 20) / f.recordSize);
   std::vector<std::uint8_t> block;

@@ -48,9 +48,13 @@ std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t
 
 // The user's counters are read once for all of the night's charges, so a user
 // who has vanished by then ends the run before anything of that block is written.
-void Charge(BbsUserRun& users, const std::string& name, const NightOutcome& night, NightBatch& batch) {
+void Charge(ProgressOutput& out, BbsUserRun& users, const std::string& name, const NightOutcome& night,
+            NightBatch& batch) {
   const std::optional<BbsUsage> usage = users.Usage(name);
-  if (!usage) FatalError("Cannot access user record for " + name);
+  if (!usage) {
+    out.Flush();
+    FatalError("Cannot access user record for " + name);
+  }
   if (night.chargeMinutes) {
     BbsFieldWrite w = users.SetMinutesToday(ClampToLong(usage->minutesToday + night.minutesTodayAdded));
     batch.Write(users.Path(), w.offset, std::move(w.bytes));
@@ -83,7 +87,7 @@ std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
   return file.RecordCount() * recordSize;
 }
 
-bool ReadyForNight(ProgressOutput& out, std::optional<BbsUserRun>& users) {
+bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
   platform::RecordFile file;
   if (!file.Open(BankPath(), 1)) {
@@ -92,10 +96,10 @@ bool ReadyForNight(ProgressOutput& out, std::optional<BbsUserRun>& users) {
   }
   const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
   if (count == 0) return true;
-  users.emplace();
+  out.Flush();  // the user file's fatal errors come below the step's title
+  BbsUserRun& users = night.file.emplace();
   // Every BBS has at least its SysOp: an empty user file is a damaged one.
-  if (users->UserCount() == 0) FatalError("Cannot access " + users->Path() + ": it holds no users");
-  if (RemovalConfirmed()) return true;
+  if (users.UserCount() == 0) FatalError("Cannot access " + users.Path() + ": it holds no users");
 
   // Before anything is written: a night that would remove most of the bank
   // stops here unless the SysOp confirmed it.  (The few accounts whose seal
@@ -107,15 +111,19 @@ bool ReadyForNight(ProgressOutput& out, std::optional<BbsUserRun>& users) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
     for (std::uint64_t i = 0; i < n; ++i) {
-      if (!users->Exists(Trim(StoredUserName(RecordIn(block, i))))) ++missing;
+      const bool known = users.Exists(Trim(StoredUserName(RecordIn(block, i))));
+      night.known.push_back(known);
+      if (!known) ++missing;
     }
   }
-  if (RemovalNeedsConfirmation(missing, count)) RefuseLargeRemoval(missing, count, users->Path());
+  if (night.known.size() != count) night.known.clear();  // shortened meanwhile: step 1 asks itself
+  if (RemovalNeedsConfirmation(missing, count) && !RemovalConfirmed())
+    RefuseLargeRemoval(missing, count, users.Path());
   return true;
 }
 
 bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
-                         std::optional<BbsUserRun>& users) {
+                         NightUsers& nightUsers) {
   if (!titled) out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
   const std::string path = BankPath();
   platform::RecordFile file;
@@ -124,7 +132,13 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
     return false;
   }
   const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
-  if (from < count && !users) users.emplace();
+  if (from < count && !nightUsers.file) {
+    out.Flush();
+    nightUsers.file.emplace();
+  }
+  BbsUserRun* users = nightUsers.file ? &*nightUsers.file : nullptr;
+  // The check before the night asked already for every account of the file.
+  const bool asked = from == 0 && nightUsers.known.size() == count;
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
@@ -143,11 +157,11 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
       BankAccount account = DecodeRecord<BankAccount>(raw);
       account.userName = Trim(account.userName);
 
-      if (!users->Exists(account.userName)) {
+      if (!(asked ? nightUsers.known[first + i] : users->Exists(account.userName))) {
         account.userLocation = RemovalMarker();
       } else {
         const NightOutcome night = ApplyNight(account, gConfig);
-        if (night.chargeKb || night.chargeMinutes) Charge(*users, account.userName, night, batch);
+        if (night.chargeKb || night.chargeMinutes) Charge(out, *users, account.userName, night, batch);
         for (const PassbookEntry& posting : night.postings) {
           const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
           entries.insert(entries.end(), bytes.begin(), bytes.end());

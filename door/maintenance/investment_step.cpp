@@ -48,6 +48,7 @@ class OwnerAccounts {
   OwnerAccounts() : path_(InData("BANKINFO.DAT")) {
     file_.OpenOrCreate(path_, 1);
     const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
+    last_.reserve(static_cast<std::size_t>(count));
     constexpr std::uint64_t kPerRead = 800;
     std::vector<std::uint8_t> block;
     for (std::uint64_t first = 0; first < count; first += kPerRead) {

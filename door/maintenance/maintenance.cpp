@@ -23,7 +23,7 @@ std::uint32_t Today() {
 // whose block changed nothing, so that a stop inside it makes no block again
 // over the rewritten file; those steps can simply be done again.
 void RunFrom(ProgressOutput& out, NightJournal& journal, NightPoint point, bool titled,
-             std::optional<BbsUserRun>& users) {
+             NightUsers& users) {
   const auto reach = [&](NightStep step) {
     point = NightPoint{step, 0};
     journal.Commit(NightBatch{}, point);
@@ -68,7 +68,7 @@ void RunSteps(ProgressOutput& out) {
 
   out.Begin();
   NightJournal journal(platform::JoinPath(gCall.dataDirectory, "VLTRN.JNL"));
-  std::optional<BbsUserRun> users;
+  NightUsers users;
   const std::uint32_t today = Today();
   if (const std::optional<NightPoint> stopped = journal.Resume()) {
     // A stopped night is finished first; when it was an earlier day's, this

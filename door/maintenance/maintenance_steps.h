@@ -8,9 +8,20 @@
 
 #include "common/cp437.h"
 
-class BbsUserRun;
+#include <vector>
+
+#include "door/bbs/user_file.h"
+
 class NightJournal;
 class ProgressOutput;
+
+// The BBS user file as the night holds it, and what the check before a new
+// night found for each account (a user of the BBS or not), so that step 1
+// does not ask again.
+struct NightUsers {
+  std::optional<BbsUserRun> file;
+  std::vector<bool> known;
+};
 
 inline const std::string kBulletText(1, cp437::kBullet);
 
@@ -18,11 +29,11 @@ inline const std::string kBulletText(1, cp437::kBullet);
 // false when BANKINFO.DAT cannot be opened (said; the run ends).  The BBS user file is opened when there are
 // accounts (a fatal error when it cannot be), and a night that would remove
 // most accounts without the SysOp's word ends the program here.
-bool ReadyForNight(ProgressOutput& out, std::optional<BbsUserRun>& users);
+bool ReadyForNight(ProgressOutput& out, NightUsers& users);
 // Step 1 from the account at `from` (its title shown unless `titled`);
 // false when BANKINFO.DAT is gone.
 bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
-                         std::optional<BbsUserRun>& users);
+                         NightUsers& users);
 // Step 2: the accounts carrying the removal marker leave BANKINFO.DAT.
 bool RemoveMarkedAccounts(ProgressOutput& out);
 // Step 3 from the investment at `from`: days counted down, due ones paid.

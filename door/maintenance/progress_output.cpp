@@ -1,6 +1,7 @@
 #include "door/maintenance/progress_output.h"
 
 #include <chrono>
+#include <deque>
 
 #include "common/cp437.h"
 #include "common/cp437_unicode.h"
@@ -11,6 +12,7 @@
 #include "door/runtime/colour_text.h"
 #include "door/runtime/local_screen.h"
 #include "platform/local_console.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -51,13 +53,29 @@ void WriteAt(int column, int row, int colour, const std::string& text) {
   LocalWrite(text);
 }
 
+// The log rows hold the last lines of a night of many accounts: lines wait
+// here and only the ones still to be seen go into the screen model, a few
+// times a second, so the SysOp's terminal costs a few screens a second rather
+// than a scroll of the screen per line.
 class LocalScreenProgressOutput final : public ProgressOutput {
  public:
-  ~LocalScreenProgressOutput() override { platform::Console().Refresh(); }
+  LocalScreenProgressOutput() {
+    active = this;
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      // A run-time error ends the program from anywhere: what waits is shown first.
+      platform::InstallExitProcedure([] {
+        if (active != nullptr) active->Flush();
+      });
+    }
+  }
+  ~LocalScreenProgressOutput() override {
+    Flush();
+    active = nullptr;
+  }
 
   void Begin() override {
-    // Anything shown after this (a fatal error, a run-time error) refreshes
-    // the terminal itself; what the night wrote comes with it.
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalTextColour(7);
     LocalClearScreen();
@@ -73,13 +91,19 @@ class LocalScreenProgressOutput final : public ProgressOutput {
     LocalClearScreen();
   }
 
-  // Lines and bar steps go into the screen model at once; the terminal is
-  // brought up to date at most every few hundredths of a second, so a night
-  // of many accounts costs the SysOp's terminal a few screens a second rather
-  // than a screen per line.
   void Line(std::string_view text) override {
-    LocalPutText(ExpandColourCodes(text));
-    LocalPutText("\r\n");
+    // Rows the line takes from the first column: it wraps at the right edge
+    // (a full row moves the cursor on), and the line end takes one more.
+    const std::size_t rows = StripColourCodes(text).size() / platform::TextScreen::kColumns + 1;
+    pending_.push_back(Waiting{std::string(text), rows});
+    pendingRows_ += rows;
+    // Once the lines after the first fill the log rows above the cursor's,
+    // the first would scroll out of sight anyway.
+    while (pendingRows_ - pending_.front().rows >= kShownRows) {
+      pendingRows_ -= pending_.front().rows;
+      pending_.pop_front();
+      covered_ = true;
+    }
     Show();
   }
 
@@ -104,21 +128,46 @@ class LocalScreenProgressOutput final : public ProgressOutput {
   }
 
   void End() override {
-    platform::Console().Refresh();
+    Flush();
     Pause(3);
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalClearScreen();
   }
 
- private:
-  void Show() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastShown_ < kRefreshInterval) return;
-    lastShown_ = now;
+  void Flush() override {
+    if (covered_) {
+      // The waiting lines fill the log rows: what was there goes.
+      LocalTextColour(7);
+      Screen().ClearWindow();
+      covered_ = false;
+    }
+    for (const Waiting& w : pending_) {
+      LocalPutText(ExpandColourCodes(w.text));
+      LocalPutText("\r\n");
+    }
+    pending_.clear();
+    pendingRows_ = 0;
+    lastShown_ = std::chrono::steady_clock::now();
     platform::Console().Refresh();
   }
 
+ private:
+  struct Waiting {
+    std::string text;
+    std::size_t rows = 1;
+  };
+
+  void Show() {
+    if (std::chrono::steady_clock::now() - lastShown_ >= kRefreshInterval) Flush();
+  }
+
   static constexpr std::chrono::milliseconds kRefreshInterval{40};
+  // The log rows above the one the cursor waits on.
+  static constexpr std::size_t kShownRows = kLastLogRow - kFirstLogRow;
+  static inline LocalScreenProgressOutput* active = nullptr;
+  std::deque<Waiting> pending_;
+  std::size_t pendingRows_ = 0;
+  bool covered_ = false;
   ProgressBarCells shown_{-1, -1};
   std::chrono::steady_clock::time_point lastShown_{};
 };

@@ -793,6 +793,43 @@ TEST(MaintenanceScreen, DrawnOnTheLocalTerminal) {
 
 namespace {
 
+// Lines that wrap onto a second row scroll the log rows as often as they
+// take rows: the last lines stand where they would, the wrapped ones whole.
+TEST(MaintenanceScreen, WrappedLinesOnTheLocalTerminal) {
+  DoorFixture fx(1);
+  fx.config.pauseSeconds = 0.2;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  std::vector<harness::BbsUser> users;
+  std::vector<BankAccount> accounts;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "A Rather Long Caller Name Number " + std::to_string(10 + i);  // 35 characters
+    users.push_back({name, 0, 0});
+    BankAccount a = Account(name, 1000000000);
+    a.kbBanked = 1000000000;
+    a.timeLoan = i == 39 ? 0 : 5;
+    SealRecord(a);
+    accounts.push_back(a);
+  }
+  harness::WriteUserFile(fx.BbsDir(), 1, users);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), accounts);
+  harness::LaunchOptions o = fx.DoorLaunch({"-MAINT"});
+  o.caller = harness::CallerLine::kNone;
+  harness::PtyProgram program(o);
+  ASSERT_TRUE(program.WaitForLocalText("Maintenance complete"));
+  const harness::TermScreen& screen = program.LocalScreen();
+  int last = 0;
+  for (int row = 3; row <= 23; ++row)
+    if (screen.Row(row).find("■ Maintenance complete") != std::string::npos) last = row;
+  ASSERT_GE(last, 22) << screen.Dump();
+  // Counted back from the end: the steps' lines, then the last account's two rows.
+  EXPECT_NE(screen.Row(last - 12).find("Updated [A Rather Long Caller Name Number 49] - Balance is [1,020,000,000]"),
+            std::string::npos)
+      << screen.Dump();
+  EXPECT_NE(screen.Row(last - 11).find("mins & [1,020,000,000] KB"), std::string::npos) << screen.Dump();
+  EXPECT_NE(screen.Row(last - 13).find("User has loan of"), std::string::npos) << screen.Dump();
+  EXPECT_EQ(program.WaitForExit().code, 0);
+}
+
 // A BBS user file that cannot be opened, seen on the terminal: the report
 // stays below the step's line, the bar has not moved, and the exit code is 1.
 // At the end the terminal gets the last screen again as plain lines, which
