@@ -24,9 +24,25 @@ class PlainProgressOutput final : public ProgressOutput {
  public:
   explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
   void Begin() override { Emit(ProductTitle() + " Maintenance"); }
-  void Line(std::string_view text) override { Emit(Cp437ToUtf8(StripColourCodes(text))); }
+  // Colour codes left out and CP437 shown as UTF-8 in one pass; the line's
+  // text is plain ASCII but for a bullet or a letter of a name.
+  void Line(std::string_view text) override {
+    line_.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '`')
+        ++i;
+      else if (c < 0x80)
+        line_ += static_cast<char>(c);
+      else
+        line_ += Cp437ToUtf8(std::string_view(text.data() + i, 1));
+    }
+    Emit(line_);
+  }
   void Progress(std::uint64_t, std::uint64_t) override {}
   void End() override { std::fflush(out_); }
+  // Before a fatal error on standard error, so that a log of both keeps the order.
+  void Flush() override { std::fflush(out_); }
 
  private:
   // Buffered: a night of many accounts is one block of output after another,
@@ -36,6 +52,7 @@ class PlainProgressOutput final : public ProgressOutput {
     std::fputc('\n', out_);
   }
   std::FILE* out_;
+  std::string line_;
 };
 
 platform::TextScreen& Screen() { return platform::Console().Screen(); }
