@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char* kBankFileName = "BANKINFO.DAT";
-constexpr const char* kWorkFileName = "$$VXUSR$$.TMP";
 // About a mebibyte of accounts per block.
 constexpr std::uint64_t kAccountsPerBlock = 800;
 
@@ -193,7 +192,7 @@ bool RemoveMarkedAccounts(ProgressOutput& out) {
     return false;
   }
   const RewriteResult result = RewriteKeeping(
-      path, platform::JoinPath(gCall.dataDirectory, kWorkFileName), BankAccount::kSize,
+      path, platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize,
       [&out](std::span<const std::uint8_t> raw, std::uint64_t, std::uint64_t) {
         if (StoredUserLocation(raw) != RemovalMarker()) return true;
         out.Line("`P    " + kBulletText + " `NUser `B[`P" + StoredUserName(raw) +

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr const char* kInvestFileName = "INVEST.DAT";
-constexpr const char* kWorkFileName = "$VXTMP$.$$$";
 // About half a mebibyte of investments per block.
 constexpr std::uint64_t kInvestmentsPerBlock = 4096;
 constexpr std::size_t kMaxNameLength = 35;
@@ -240,7 +239,7 @@ void CleanUpInvestments(ProgressOutput& out) {
   if (!platform::FileExists(path)) return;
   out.Line("   `P " + kBulletText + " `NPerforming investment file cleanup");
   RewriteKeeping(
-      path, platform::JoinPath(gCall.dataDirectory, kWorkFileName), Investment::kSize,
+      path, platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize,
       [&out](std::span<const std::uint8_t> raw, std::uint64_t i, std::uint64_t count) {
         out.Progress(i + 1, count);
         return raw[0] != 0;

@@ -10,6 +10,7 @@
 #include "door/maintenance/progress_output.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/record_file.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void RunSteps(ProgressOutput& out) {
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
   RecoverMessageCompaction();
+  platform::DeleteFile(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile));
+  platform::DeleteFile(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile));
 
   out.Begin();
   NightJournal journal(platform::JoinPath(gCall.dataDirectory, "VLTRN.JNL"));

@@ -25,6 +25,11 @@ struct NightUsers {
 
 inline const std::string kBulletText(1, cp437::kBullet);
 
+// The work files of the two rewrites: made afresh whenever a rewrite runs, so
+// one left by a stopped run is never needed again.
+inline constexpr const char* kAccountWorkFile = "$$VXUSR$$.TMP";
+inline constexpr const char* kInvestmentWorkFile = "$VXTMP$.$$$";
+
 // Before a new night changes anything (its first step's title is shown):
 // false when BANKINFO.DAT cannot be opened (said; the run ends).  The BBS user file is opened when there are
 // accounts (a fatal error when it cannot be), and a night that would remove

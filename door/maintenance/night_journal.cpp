@@ -246,7 +246,7 @@ void NightJournal::Commit(const NightBatch& batch, NightPoint next) {
 
 void NightJournal::Make(const NightBatch& batch) {
   for (const NightChange& c : batch.Changes()) {
-    platform::RecordFile& file = FileAt(c.path);
+    platform::RecordFile& file = FileAt(c.path, c.truncate);
     if (c.truncate)
       file.Truncate(c.offset);
     else
@@ -254,11 +254,17 @@ void NightJournal::Make(const NightBatch& batch) {
   }
 }
 
-platform::RecordFile& NightJournal::FileAt(const std::string& path) {
+platform::RecordFile& NightJournal::FileAt(const std::string& path, bool mayCreate) {
   auto it = open_.find(path);
   if (it == open_.end()) {
-    it = open_.try_emplace(path).first;
-    it->second.OpenOrCreate(path, 1);
+    platform::RecordFile file;
+    // Only an append (cut to its start, then written) may make its file; a
+    // file changed in place that has gone is an error, not a new file.
+    if (mayCreate)
+      file.OpenOrCreate(path, 1);
+    else if (!file.Open(path, 1))
+      platform::RunTimeError(path, ENOENT);
+    it = open_.emplace(path, std::move(file)).first;
     bool known = false;
     for (const std::string& p : changed_) known = known || p == path;
     if (!known) changed_.push_back(path);

@@ -95,7 +95,7 @@ class NightJournal {
 
  private:
   void Make(const NightBatch& batch);
-  platform::RecordFile& FileAt(const std::string& path);
+  platform::RecordFile& FileAt(const std::string& path, bool mayCreate);
 
   std::string path_;
   platform::RecordFile journal_;

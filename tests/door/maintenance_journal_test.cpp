@@ -91,6 +91,7 @@ class MaintenanceJournalFiles : public ::testing::Test {
 // was made already, in full or in part, ends up made once.
 TEST_F(MaintenanceJournalFiles, TheLastBlockIsMadeAgainOnResume) {
   testsupport::WriteBytes(a, Bytes(200, 0xEE));
+  testsupport::WriteBytes(b, {});
   {
     NightJournal night(journal);
     night.Begin(20261224);
@@ -119,6 +120,7 @@ TEST_F(MaintenanceJournalFiles, TheLastBlockIsMadeAgainOnResume) {
 // A body that no longer matches its header belongs to the next block, whose
 // changes had not begun: nothing is made, the header's point holds.
 TEST_F(MaintenanceJournalFiles, ABodyOfTheNextBlockIsNotMade) {
+  testsupport::WriteBytes(b, {});
   {
     NightJournal night(journal);
     night.Begin(20261224);
@@ -133,6 +135,17 @@ TEST_F(MaintenanceJournalFiles, ABodyOfTheNextBlockIsNotMade) {
   ASSERT_TRUE(point);
   EXPECT_EQ(*point, (NightPoint{NightStep::kInvestments, 4096}));
   EXPECT_EQ(testsupport::ReadBytes(a), Bytes{9});
+}
+
+// A file that the night changes in place and that has gone is an error; only
+// an append makes its file.
+TEST_F(MaintenanceJournalFiles, AFileChangedInPlaceMustExist) {
+  NightJournal night(journal);
+  night.Begin(20261224);
+  NightBatch batch;
+  batch.Write(b, 10, {1});
+  EXPECT_EXIT(night.Commit(batch, NightPoint{}), ::testing::ExitedWithCode(2), "No such file");
+  EXPECT_FALSE(platform::FileExists(b));
 }
 
 // Stopped while the journal was being made, before its first header: no
