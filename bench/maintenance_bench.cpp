@@ -8,6 +8,7 @@
 // timed headless (as from cron) and on a pseudo-terminal (the SysOp watching).
 //
 //   maintenance_bench [--runs=N] [--keep] [accounts ...]   (default: 5 runs of 10000 and 100000)
+//   VX_BENCH_VLTRN=/path/to/VLTRN maintenance_bench ...     (times another build of the door)
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -67,7 +68,10 @@ const char* UserFileName(int family) { return family == 3 ? "USERINFO.DAT" : "US
 void MakeInstallation(const fs::path& door, const fs::path& bbs, int family, int n) {
   fs::create_directories(door);
   fs::create_directories(bbs);
-  fs::copy_file(fs::path(VX_BIN_DIR) / "VLTRN", door / "VLTRN", fs::copy_options::overwrite_existing);
+  // VX_BENCH_VLTRN names another build of the door, to compare two versions.
+  const char* other = std::getenv("VX_BENCH_VLTRN");
+  fs::copy_file(other != nullptr ? fs::path(other) : fs::path(VX_BIN_DIR) / "VLTRN", door / "VLTRN",
+                fs::copy_options::overwrite_existing);
 
   BankConfig config;
   SetConfigDefaults(config);
