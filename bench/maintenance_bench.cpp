@@ -2,11 +2,20 @@
 // against a BBS user file of N users, for each BBS family, timed beside a
 // plain copy of the same files.
 //
-//   maintenance_bench [accounts]      (default 10000)
+// The yardstick is a copy of the same files (read once, written once, 1 MiB
+// buffers), plain and with an fsync of each file; every figure is the min and
+// the median of several runs, each on a fresh copy of the bank.  The run is
+// timed headless (as from cron) and on a pseudo-terminal (the SysOp watching).
+//
+//   maintenance_bench [--runs=N] [--keep] [accounts ...]   (default: 5 runs of 10000 and 100000)
+//   VX_BENCH_VLTRN=/path/to/VLTRN maintenance_bench ...     (times another build of the door)
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +68,10 @@ const char* UserFileName(int family) { return family == 3 ? "USERINFO.DAT" : "US
 void MakeInstallation(const fs::path& door, const fs::path& bbs, int family, int n) {
   fs::create_directories(door);
   fs::create_directories(bbs);
-  fs::copy_file(fs::path(VX_BIN_DIR) / "VLTRN", door / "VLTRN", fs::copy_options::overwrite_existing);
+  // VX_BENCH_VLTRN names another build of the door, to compare two versions.
+  const char* other = std::getenv("VX_BENCH_VLTRN");
+  fs::copy_file(other != nullptr ? fs::path(other) : fs::path(VX_BIN_DIR) / "VLTRN", door / "VLTRN",
+                fs::copy_options::overwrite_existing);
 
   BankConfig config;
   SetConfigDefaults(config);
@@ -133,39 +145,73 @@ void MakeInstallation(const fs::path& door, const fs::path& bbs, int family, int
   WriteFile(door / "VXMSGTXT.DAT", text);
 }
 
-// The same files read and written once, through a flushed copy.
-double CopySeconds(const fs::path& door, const fs::path& bbs, int family, const fs::path& to) {
+// The honest yardstick: the same files read once and written once, through
+// 1 MiB buffers, with or without an fsync of each file written.
+double CopySeconds(const std::vector<fs::path>& files, const fs::path& to, bool durable) {
   fs::create_directories(to);
+  std::vector<char> buffer(1 << 20);
   const auto start = Clock::now();
-  const fs::path files[] = {door / "BANKINFO.DAT", door / "INVEST.DAT", door / "VXMSGHDR.DAT", door / "VXMSGTXT.DAT",
-                            bbs / UserFileName(family)};
   for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const fs::path target = to / f.filename();
-    WriteFile(target, bytes);
-    const int fd = ::open(target.c_str(), O_RDONLY);
+    const int in = ::open(f.c_str(), O_RDONLY);
+    const int out = ::open((to / f.filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) std::exit(3);
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) std::exit(3);
+    }
+    if (durable) ::fsync(out);
+    ::close(in);
+    ::close(out);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Flushes what the set-up wrote, so that no run pays for the one before it.
+void Settle(const std::vector<fs::path>& files) {
+  for (const fs::path& f : files) {
+    const int fd = ::open(f.c_str(), O_RDONLY);
     if (fd >= 0) {
       ::fsync(fd);
       ::close(fd);
     }
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double RunSeconds(const fs::path& door, const fs::path& bbs, int& exitCode) {
+// One night on a fresh copy of the template.  On a terminal the run's screen
+// goes to a pseudo-terminal of 80 x 25 that is read as fast as it comes, as
+// a terminal emulator would.
+double RunSeconds(const fs::path& door, const fs::path& bbs, bool terminal, int& exitCode) {
+  int master = -1;
   const auto start = Clock::now();
-  const pid_t pid = ::fork();
+  pid_t pid = 0;
+  if (terminal) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid = ::forkpty(&master, nullptr, nullptr, &size);
+  } else {
+    pid = ::fork();
+  }
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
+    if (!terminal) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    ::setenv("TERM", "xterm-256color", 1);
     if (::chdir(door.c_str()) != 0) ::_exit(127);
     const std::string program = (door / "VLTRN").string();
     const std::string path = "-P" + bbs.string() + "/";
     ::execl(program.c_str(), program.c_str(), path.c_str(), "-MAINT", static_cast<char*>(nullptr));
     ::_exit(127);
+  }
+  if (terminal) {
+    char sink[65536];
+    while (::read(master, sink, sizeof sink) > 0) {
+    }
+    ::close(master);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -173,29 +219,85 @@ double RunSeconds(const fs::path& door, const fs::path& bbs, int& exitCode) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+struct Stats {
+  double min = 0, median = 0;
+};
+Stats Of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2]};
+}
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  std::error_code ignored;
+  fs::remove_all(to, ignored);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
+  std::vector<int> sizes;
+  int runs = 5;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--keep")
+      keep = true;
+    else if (a.rfind("--runs=", 0) == 0)
+      runs = std::max(1, std::atoi(a.c_str() + 7));
+    else
+      sizes.push_back(std::atoi(a.c_str()));
+  }
+  if (sizes.empty()) sizes = {10000, 100000};
   char pattern[] = "/tmp/vxbench.XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   const fs::path root = pattern;
 
-  std::printf("nightly run over %d accounts, %d investments, %d messages, %d BBS users\n", n, n, n, n);
-  std::printf("%-14s %12s %12s %8s\n", "family", "run (s)", "copy (s)", "ratio");
+  std::printf("nightly run against a copy of its files with 1 MiB buffers; %d runs, min / median in seconds\n", runs);
+  std::printf("%-8s %-13s %15s %15s %15s %15s %9s %9s %9s\n", "accounts", "family", "run", "on terminal",
+              "copy", "copy+fsync", "run/copy", "/durable", "term/run");
   int worst = 0;
-  for (int family = 1; family <= 3; ++family) {
-    const fs::path base = root / ("family" + std::to_string(family));
-    MakeInstallation(base / "door", base / "bbs", family, n);
-    const double copy = CopySeconds(base / "door", base / "bbs", family, base / "copy");
-    int code = 0;
-    const double run = RunSeconds(base / "door", base / "bbs", code);
-    const char* names[] = {"", "RemoteAccess", "SuperBBS", "Concord"};
-    std::printf("%-14s %12.3f %12.3f %8.1f%s\n", names[family], run, copy, copy > 0 ? run / copy : 0.0,
-                code == 0 ? "" : "  (exit code not 0)");
-    if (code != 0) worst = code;
+  for (const int n : sizes) {
+    for (int family = 1; family <= 3; ++family) {
+      const fs::path base = root / ("family" + std::to_string(family));
+      MakeInstallation(base / "template" / "door", base / "template" / "bbs", family, n);
+      const std::vector<fs::path> files = {base / "template" / "door" / "BANKINFO.DAT",
+                                           base / "template" / "door" / "INVEST.DAT",
+                                           base / "template" / "door" / "VXMSGHDR.DAT",
+                                           base / "template" / "door" / "VXMSGTXT.DAT",
+                                           base / "template" / "bbs" / UserFileName(family)};
+      std::vector<double> run, term, copy, durable;
+      for (int r = 0; r < runs; ++r) {
+        for (const bool terminal : {false, true}) {
+          CopyTree(base / "template", base / "work");
+          Settle({base / "work" / "door" / "BANKINFO.DAT", base / "work" / "door" / "INVEST.DAT",
+                  base / "work" / "door" / "VXMSGHDR.DAT", base / "work" / "door" / "VXMSGTXT.DAT",
+                  base / "work" / "bbs" / UserFileName(family)});
+          int code = 0;
+          const double t = RunSeconds(base / "work" / "door", base / "work" / "bbs", terminal, code);
+          (terminal ? term : run).push_back(t);
+          if (code != 0) {
+            std::printf("exit code %d%s\n", code, terminal ? " on the terminal" : "");
+            worst = code;
+          }
+        }
+        copy.push_back(CopySeconds(files, base / "copy", false));
+        durable.push_back(CopySeconds(files, base / "copy", true));
+      }
+      const char* names[] = {"", "RemoteAccess", "SuperBBS", "Concord"};
+      const Stats R = Of(run), T = Of(term), C = Of(copy), D = Of(durable);
+      std::printf("%-8d %-13s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %9.1f %9.2f %9.2f\n", n, names[family],
+                  R.min, R.median, T.min, T.median, C.min, C.median, D.min, D.median, R.median / C.median,
+                  R.median / D.median, T.median / R.median);
+      std::fflush(stdout);
+      std::error_code ignored;
+      if (!keep) fs::remove_all(base, ignored);
+    }
   }
   std::error_code ignored;
-  fs::remove_all(root, ignored);
+  if (keep)
+    std::printf("kept in %s (template: a bank before its night)\n", root.c_str());
+  else
+    fs::remove_all(root, ignored);
   return worst;
 }

@@ -1,5 +1,7 @@
 #include "door/bank/passbook.h"
 
+#include <utility>
+
 #include "common/records/passbook_entry.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
@@ -21,9 +23,14 @@ PassbookEntry MakePassbookEntry(std::uint8_t entryType, std::int32_t kbWithdrawn
   return entry;
 }
 
-void AppendPassbookEntry(const std::string& name, PassbookEntry entry) {
+PassbookEntry StampPassbookEntry(const std::string& name, PassbookEntry entry) {
   entry.userName = name;
   entry.postedAt = DosDateTime::From(platform::Now());
+  return entry;
+}
+
+void AppendPassbookEntry(const std::string& name, PassbookEntry entry) {
+  entry = StampPassbookEntry(name, std::move(entry));
   platform::RecordFile file;
   file.OpenOrCreate(platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT"), PassbookEntry::kSize);
   file.Append(EncodeRecord(entry));

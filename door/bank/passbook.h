@@ -15,6 +15,9 @@ void PostPassbookFor(const std::string& name, std::uint8_t entryType, std::int32
 // time are filled in when it is appended.
 PassbookEntry MakePassbookEntry(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
                                 std::int32_t timeWithdrawn, std::int32_t timeDeposited, const BankAccount& balances);
+// The entry as it is stored for `name`: the name (cut to its 30 characters)
+// and the time now.
+PassbookEntry StampPassbookEntry(const std::string& name, PassbookEntry entry);
 // Appends the entry for `name` (the 30-character field cuts a longer name),
 // stamped with the time now.  For accounts held elsewhere than in gAccount.
 void AppendPassbookEntry(const std::string& name, PassbookEntry entry);

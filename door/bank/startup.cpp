@@ -191,12 +191,15 @@ bool HelpRequested() {
 void PrintUsage() {
   std::fputs(
       "Usage: VLTRN -P<BBS path> [-N<node>] [-1]\n"
-      "       VLTRN -P<BBS path> -MAINT\n"
+      "       VLTRN -P<BBS path> -MAINT [-REMOVEMISSING]\n"
       "\n"
       "Vaulteron, the bank door for RemoteAccess, SuperBBS and Concord.\n"
       "\n"
       "  -P<path>   directory of the BBS's drop and user files (required)\n"
       "  -MAINT, -M run the nightly maintenance instead of a call\n"
+      "  -REMOVEMISSING\n"
+      "             with -MAINT: remove the accounts of users missing from the BBS's\n"
+      "             user file even when they are more than half of the bank\n"
       "  -N<digit>  node number\n"
       "  -1         always read DORINFO1.DEF\n"
       "  --help     show this text (also -? or /?)\n"

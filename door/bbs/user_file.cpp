@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -93,20 +94,30 @@ struct RunIndex {
 
 RunIndex runIndex;
 
+// Opens the user file of the selected family into `file` and gives its layout.
+Format OpenUserFile(platform::RecordFile& file, std::string& path) {
+  const BbsFamily family = CurrentBbsFamily();
+  const auto format = FormatOf(family);
+  const std::string name = UserFileName(family);
+  if (format) path = platform::ResolveFile(gCall.bbsPath, name);
+  // Read/write access or none, as the BBS's own programs open it: a file the
+  // bank may read but not change is no usable user file.
+  if (!format || !file.OpenForWriting(path, 1)) FatalError("Cannot access " + gCall.bbsPath + name);
+  return *format;
+}
+
+Format LayoutOfRun() { return FormatOf(CurrentBbsFamily()).value_or(Format{}); }
+
+std::uint64_t RecordsIn(const platform::RecordFile& file, const Format& f) {
+  const std::uint64_t size = file.SizeInBytes();
+  return size < f.headerSize ? 0 : (size - f.headerSize) / f.recordSize;
+}
+
 // The user file of the selected family, opened for one operation.
 class UserFile {
  public:
   UserFile() {
-    const BbsFamily family = CurrentBbsFamily();
-    const auto format = FormatOf(family);
-    const std::string name = UserFileName(family);
-    if (format) {
-      format_ = *format;
-      path_ = platform::ResolveFile(gCall.bbsPath, name);
-    }
-    // Read/write access or none, as the BBS's own programs open it: a file the
-    // bank may read but not change is no usable user file.
-    if (!format || !file_.OpenForWriting(path_, 1)) FatalError("Cannot access " + gCall.bbsPath + name);
+    format_ = OpenUserFile(file_, path_);
     record_.resize(format_.recordSize);
   }
 
@@ -148,10 +159,7 @@ class UserFile {
 
   std::uint64_t RecordOffset(std::uint64_t index) const { return format_.headerSize + index * format_.recordSize; }
 
-  std::uint64_t RecordCount() const {
-    const std::uint64_t size = file_.SizeInBytes();
-    return size < format_.headerSize ? 0 : (size - format_.headerSize) / format_.recordSize;
-  }
+  std::uint64_t RecordCount() const { return RecordsIn(file_, format_); }
 
   bool ReadRecord(std::uint64_t index) { return file_.Read(RecordOffset(index), record_); }
 
@@ -234,6 +242,11 @@ void RequireBbsUsers() {
   if (empty) FatalError("Cannot access " + path + ": it holds no users");
 }
 
+std::string BbsUserFilePath() {
+  const BbsFamily family = CurrentBbsFamily();
+  return platform::ResolveFile(gCall.bbsPath, UserFileName(family));
+}
+
 void SetBbsKbToday(const std::string& name, std::int32_t value) { SetCounter(name, value, true); }
 
 void SetBbsMinutesToday(const std::string& name, std::int32_t value) { SetCounter(name, value, false); }
@@ -244,3 +257,68 @@ void BeginUserFileRun() {
 }
 
 void EndUserFileRun() { runIndex = RunIndex{}; }
+
+// ---- the user file held for a run ----
+
+BbsUserRun::BbsUserRun() {
+  const Format f = OpenUserFile(file_, path_);
+  record_.resize(f.recordSize);
+  ReadNames();
+}
+
+void BbsUserRun::ReadNames() {
+  const Format f = LayoutOfRun();
+  first_.clear();
+  count_ = RecordsIn(file_, f);
+  first_.reserve(static_cast<std::size_t>(count_));
+  // About a mebibyte of whole records per read.
+  const std::uint64_t perRead = std::max<std::uint64_t>(1, (1u << 20) / f.recordSize);
+  std::vector<std::uint8_t> block;
+  for (std::uint64_t at = 0; at < count_; at += perRead) {
+    const std::uint64_t n = std::min(perRead, count_ - at);
+    block.resize(n * f.recordSize);
+    if (!file_.Read(f.headerSize + at * f.recordSize, block)) {
+      count_ = at;  // shortened meanwhile
+      break;
+    }
+    for (std::uint64_t i = 0; i < n; ++i)
+      first_.try_emplace(NameKey(std::span(block).subspan(i * f.recordSize, f.recordSize), f), at + i);
+  }
+}
+
+bool BbsUserRun::Exists(const std::string& name) const { return first_.contains(UpperCase(name)); }
+
+bool BbsUserRun::ReadCurrent(std::uint64_t index) {
+  if (const auto it = pending_.find(index); it != pending_.end()) {
+    record_ = it->second;
+    return true;
+  }
+  const Format f = LayoutOfRun();
+  return file_.Read(f.headerSize + index * f.recordSize, record_);
+}
+
+std::optional<BbsUsage> BbsUserRun::Usage(const std::string& name) {
+  const Format f = LayoutOfRun();
+  const std::string key = UpperCase(name);
+  auto it = first_.find(key);
+  // Another node may have moved or renamed users since the names were read.
+  if (it == first_.end() || !ReadCurrent(it->second) || NameKey(record_, f) != key) {
+    ReadNames();  // names only: our own changes waiting in pending_ move none
+    it = first_.find(key);
+    if (it == first_.end() || !ReadCurrent(it->second)) return std::nullopt;
+  }
+  found_ = it->second;
+  return BbsUsage{GetCounter(record_, f.kbOffset, f.kbWidth), GetCounter(record_, f.minutesOffset, f.minutesWidth)};
+}
+
+BbsFieldWrite BbsUserRun::SetField(bool kb, std::int32_t value) {
+  const Format f = LayoutOfRun();
+  const std::size_t offset = kb ? f.kbOffset : f.minutesOffset;
+  BbsFieldWrite write{f.headerSize + found_ * f.recordSize + offset, EncodeCounter(value, kb ? f.kbWidth : f.minutesWidth)};
+  std::copy(write.bytes.begin(), write.bytes.end(), record_.begin() + static_cast<std::ptrdiff_t>(offset));
+  pending_[found_] = record_;
+  return write;
+}
+
+BbsFieldWrite BbsUserRun::SetKbToday(std::int32_t value) { return SetField(true, value); }
+BbsFieldWrite BbsUserRun::SetMinutesToday(std::int32_t value) { return SetField(false, value); }

@@ -1,7 +1,12 @@
 #pragma once
 // The BBS's user file, used by the nightly maintenance.  Names match upper-cased.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/record_file.h"
 
 struct BbsUsage {
   std::int32_t kbToday = -1;       // KB downloaded today
@@ -19,6 +24,9 @@ void SetBbsMinutesToday(const std::string& name, std::int32_t value);
 // taking it at its word would remove every bank account.
 void RequireBbsUsers();
 
+// The user file of the selected family in the BBS path, as the operations open it.
+std::string BbsUserFilePath();
+
 // A run of many questions (the nightly maintenance).  Between these the names of
 // the user file are indexed once (name to record position) instead of scanned
 // for every question; each use checks the indexed record's name again and falls
@@ -26,3 +34,45 @@ void RequireBbsUsers();
 // for each operation and each change rewrites only the user's record.
 void BeginUserFileRun();
 void EndUserFileRun();
+
+// The user file held open for a whole run (the nightly maintenance): the names
+// are read once, in large blocks, and answer every existence question; a
+// user's record is read again when the counters are needed, so changes made by
+// the BBS on other nodes meanwhile are kept.  Changes are not written here:
+// each comes back as the bytes to write at an offset of the file, for the
+// caller to write (in place, only the one field) when it is ready.  Until
+// Written() is called they count as the record's contents.
+struct BbsFieldWrite {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+class BbsUserRun {
+ public:
+  // Ends the program with the fatal error when the file cannot be opened for writing.
+  BbsUserRun();
+  const std::string& Path() const { return path_; }
+  std::uint64_t UserCount() const { return count_; }
+  bool Exists(const std::string& name) const;
+  // The counters of the first record with the name, read now; nullopt when no
+  // record holds it any more.
+  std::optional<BbsUsage> Usage(const std::string& name);
+  // The field writes for the record Usage() found last.
+  BbsFieldWrite SetKbToday(std::int32_t value);
+  BbsFieldWrite SetMinutesToday(std::int32_t value);
+  // The changes handed out so far are in the file.
+  void Written() { pending_.clear(); }
+
+ private:
+  void ReadNames();
+  bool ReadCurrent(std::uint64_t index);
+  BbsFieldWrite SetField(bool kb, std::int32_t value);
+
+  platform::RecordFile file_;
+  std::string path_;
+  std::uint64_t count_ = 0;
+  std::unordered_map<std::string, std::uint64_t> first_;  // upper-cased name to its first record
+  std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pending_;
+  std::vector<std::uint8_t> record_;
+  std::uint64_t found_ = 0;
+};

@@ -1,6 +1,7 @@
 // Steps 1 and 2 of the nightly run: every account's night, then the accounts
 // of users who have left the BBS are removed.
-#include <array>
+#include <algorithm>
+#include <vector>
 
 #include "common/real_convert.h"
 #include "common/records/bank_account.h"
@@ -11,44 +12,66 @@
 #include "door/bank/passbook.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/user_file.h"
+#include "door/maintenance/account_bytes.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/record_rewrite.h"
+#include "door/maintenance/removal_guard.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
 namespace {
 
 constexpr const char* kBankFileName = "BANKINFO.DAT";
-constexpr const char* kWorkFileName = "$$VXUSR$$.TMP";
+// About a mebibyte of accounts per block.
+constexpr std::uint64_t kAccountsPerBlock = 800;
 
-using AccountBytes = std::array<std::uint8_t, BankAccount::kSize>;
+std::string BankPath() { return platform::ResolveFile(gCall.dataDirectory, kBankFileName); }
 
 void NotFound(ProgressOutput& out) {
   out.Line("   `P " + kBulletText + " `N" + gCall.dataDirectory + kBankFileName + " not found!");
   out.Line("   `P " + kBulletText + " `NAborting maintenance");
 }
 
-void WriteSealed(platform::RecordFile& file, std::uint64_t index, BankAccount& account) {
-  SealRecord(account);
-  file.Write(index, EncodeRecord(account));
+// Accounts [first, first + count) of the file, as bytes.
+bool ReadAccounts(platform::RecordFile& file, std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& out) {
+  out.resize(static_cast<std::size_t>(count * BankAccount::kSize));
+  return file.Read(first * BankAccount::kSize, out);
 }
 
-// The user-file questions of the run.  A user's counters are read once for
-// all of the night's charges, so a user who has vanished by then ends the run
-// before anything of that user (user file, passbook, account) is written.
-class BbsUsers {
- public:
-  bool Exists(const std::string& name) { return BbsUserExists(name); }
+std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t i) {
+  return std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
+}
 
-  void Charge(const std::string& name, const NightOutcome& night) {
-    const BbsUsage usage = GetBbsUsage(name);
-    if (usage.kbToday == -1 && usage.minutesToday == -1) FatalError("Cannot access user record for " + name);
-    if (night.chargeMinutes) SetBbsMinutesToday(name, ClampToLong(usage.minutesToday + night.minutesTodayAdded));
-    if (night.chargeKb) SetBbsKbToday(name, ClampToLong(usage.kbToday + night.kbTodayAdded));
+// The user's counters are read once for all of the night's charges, so a user
+// who has vanished by then ends the run before anything of that block is written.
+void Charge(ProgressOutput& out, BbsUserRun& users, const std::string& name, const NightOutcome& night,
+            NightBatch& batch) {
+  const std::optional<BbsUsage> usage = users.Usage(name);
+  if (!usage) {
+    out.Flush();
+    FatalError("Cannot access user record for " + name);
   }
-};
+  if (night.chargeMinutes) {
+    BbsFieldWrite w = users.SetMinutesToday(ClampToLong(usage->minutesToday + night.minutesTodayAdded));
+    batch.Write(users.Path(), w.offset, std::move(w.bytes));
+  }
+  if (night.chargeKb) {
+    BbsFieldWrite w = users.SetKbToday(ClampToLong(usage->kbToday + night.kbTodayAdded));
+    batch.Write(users.Path(), w.offset, std::move(w.bytes));
+  }
+}
+
+void ReportAccount(ProgressOutput& out, const BankAccount& account) {
+  out.Line("   `P " + kBulletText + " `NUpdated `B[`P" + account.userName + "`B]`N - Balance is `B[`P" +
+           FormatThousands2(account.timeBanked) + "`B]`N mins & `B[`P" + FormatThousands2(account.kbBanked) +
+           "`B]`N KB");
+  if (account.timeLoan > 0 || account.kbLoan > 0)
+    out.Line("      `P " + kBulletText + " `NUser has loan of `B[`P" + FormatThousands2(account.timeLoan) +
+             "`B]`N mins & `B[`P" + FormatThousands2(account.kbLoan) + "`B]`N KB");
+}
 
 }  // namespace
 
@@ -57,41 +80,104 @@ const std::string& RemovalMarker() {
   return marker;
 }
 
-bool MaintainBankRecords(ProgressOutput& out) {
+std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
+  platform::RecordFile file;
+  if (!file.Open(path, recordSize)) return 0;
+  return file.RecordCount() * recordSize;
+}
+
+bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
   platform::RecordFile file;
-  if (!file.Open(platform::ResolveFile(gCall.dataDirectory, kBankFileName), BankAccount::kSize)) {
+  if (!file.Open(BankPath(), 1)) {
     NotFound(out);
     return false;
   }
+  const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
+  if (count == 0) return true;
+  out.Flush();  // the user file's fatal errors come below the step's title
+  BbsUserRun& users = night.file.emplace();
+  // Every BBS has at least its SysOp: an empty user file is a damaged one.
+  if (users.UserCount() == 0) FatalError("Cannot access " + users.Path() + ": it holds no users");
 
-  BbsUsers users;
-  const std::uint64_t count = file.RecordCount();
-  if (count > 0) RequireBbsUsers();
-  AccountBytes raw{};
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (!file.Read(i, raw)) break;
-    BankAccount account = DecodeRecord<BankAccount>(raw);
-    account.userName = Trim(account.userName);
-
-    if (!users.Exists(account.userName)) {
-      account.userLocation = RemovalMarker();
-      WriteSealed(file, i, account);
-      continue;
+  // Before anything is written: a night that would remove most of the bank
+  // stops here unless the SysOp confirmed it.  (The few accounts whose seal
+  // fails, which the night leaves alone, count as the others do: checking
+  // every seal twice would cost more than that rounding.)
+  std::uint64_t missing = 0;
+  std::vector<std::uint8_t> block;
+  for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+    const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+    if (!ReadAccounts(file, first, n, block)) break;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const bool known = users.Exists(Trim(StoredUserName(RecordIn(block, i))));
+      night.known.push_back(known);
+      if (!known) ++missing;
     }
+  }
+  if (night.known.size() != count) night.known.clear();  // shortened meanwhile: step 1 asks itself
+  if (RemovalNeedsConfirmation(missing, count) && !RemovalConfirmed())
+    RefuseLargeRemoval(missing, count, users.Path());
+  return true;
+}
 
-    const NightOutcome night = ApplyNight(account, gConfig);
-    if (night.chargeKb || night.chargeMinutes) users.Charge(account.userName, night);
-    for (const PassbookEntry& posting : night.postings) AppendPassbookEntry(account.userName, posting);
-    WriteSealed(file, i, account);
-    out.Progress(i + 1, count);
+bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
+                         NightUsers& nightUsers) {
+  if (!titled) out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
+  const std::string path = BankPath();
+  platform::RecordFile file;
+  if (!file.Open(path, 1)) {
+    NotFound(out);
+    return false;
+  }
+  const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
+  if (from < count && !nightUsers.file) {
+    out.Flush();
+    nightUsers.file.emplace();
+  }
+  BbsUserRun* users = nightUsers.file ? &*nightUsers.file : nullptr;
+  // The check before the night asked already for every account of the file.
+  const bool asked = from == 0 && nightUsers.known.size() == count;
 
-    out.Line("   `P " + kBulletText + " `NUpdated `B[`P" + account.userName + "`B]`N - Balance is `B[`P" +
-             FormatThousands2(account.timeBanked) + "`B]`N mins & `B[`P" + FormatThousands2(account.kbBanked) +
-             "`B]`N KB");
-    if (account.timeLoan > 0 || account.kbLoan > 0)
-      out.Line("      `P " + kBulletText + " `NUser has loan of `B[`P" + FormatThousands2(account.timeLoan) +
-               "`B]`N mins & `B[`P" + FormatThousands2(account.kbLoan) + "`B]`N KB");
+  const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
+  std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
+  std::vector<std::uint8_t> block;
+  std::vector<std::uint8_t> entries;
+  for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
+    const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+    if (!ReadAccounts(file, first, n, block)) break;
+    NightBatch batch;
+    entries.clear();
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::span<std::uint8_t> raw = RecordIn(block, i);
+      // A record changed outside the bank stays as it is, for the door to
+      // reset at its owner's next visit; a fresh seal would make it valid.
+      if (!RecordSealVerifies<BankAccount>(raw)) continue;
+      BankAccount account = DecodeRecord<BankAccount>(raw);
+      account.userName = Trim(account.userName);
+
+      if (!(asked ? nightUsers.known[first + i] : users->Exists(account.userName))) {
+        account.userLocation = RemovalMarker();
+      } else {
+        const NightOutcome night = ApplyNight(account, gConfig);
+        if (night.chargeKb || night.chargeMinutes) Charge(out, *users, account.userName, night, batch);
+        for (const PassbookEntry& posting : night.postings) {
+          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
+          entries.insert(entries.end(), bytes.begin(), bytes.end());
+        }
+        out.Progress(first + i + 1, count);
+        ReportAccount(out, account);
+      }
+      EncodeSealed(account, raw);
+    }
+    if (!entries.empty()) {
+      batch.Truncate(passbookPath, passbookEnd);
+      batch.Write(passbookPath, passbookEnd, entries);
+    }
+    batch.Write(path, first * BankAccount::kSize, block);
+    journal.Commit(batch, NightPoint{NightStep::kAccounts, first + n});
+    users->Written();
+    passbookEnd += entries.size();
   }
   file.Close();
   out.Line("");
@@ -100,17 +186,17 @@ bool MaintainBankRecords(ProgressOutput& out) {
 
 bool RemoveMarkedAccounts(ProgressOutput& out) {
   out.Line("`P " + kBulletText + " `NPerforming userfile maintenance");
-  const std::string path = platform::ResolveFile(gCall.dataDirectory, kBankFileName);
+  const std::string path = BankPath();
   if (!platform::FileExists(path)) {
     NotFound(out);
     return false;
   }
   const RewriteResult result = RewriteKeeping(
-      path, platform::JoinPath(gCall.dataDirectory, kWorkFileName), BankAccount::kSize,
+      path, platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize,
       [&out](std::span<const std::uint8_t> raw, std::uint64_t, std::uint64_t) {
-        const BankAccount account = DecodeRecord<BankAccount>(raw);
-        if (account.userLocation != RemovalMarker()) return true;
-        out.Line("`P    " + kBulletText + " `NUser `B[`P" + account.userName + "`B] `Ndoes not exist in userbase, removing");
+        if (StoredUserLocation(raw) != RemovalMarker()) return true;
+        out.Line("`P    " + kBulletText + " `NUser `B[`P" + StoredUserName(raw) +
+                 "`B] `Ndoes not exist in userbase, removing");
         return false;
       },
       false);

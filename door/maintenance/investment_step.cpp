@@ -1,93 +1,145 @@
 // Step 3 of the nightly run: investments count down, due ones are paid into
 // their owners' accounts and announced, dead records leave INVEST.DAT.
-#include <array>
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <optional>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "common/compound_return.h"
-#include "common/message_base.h"
+#include "common/real_convert.h"
 #include "common/records/bank_account.h"
 #include "common/records/investment.h"
+#include "common/records/message_header.h"
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
 #include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bank/passbook.h"
+#include "door/maintenance/account_bytes.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/record_rewrite.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 #include "platform/record_file.h"
 
 namespace {
 
 constexpr const char* kInvestFileName = "INVEST.DAT";
-constexpr const char* kBankFileName = "BANKINFO.DAT";
-constexpr const char* kWorkFileName = "$VXTMP$.$$$";
+// About half a mebibyte of investments per block.
+constexpr std::uint64_t kInvestmentsPerBlock = 4096;
+constexpr std::size_t kMaxNameLength = 35;
+constexpr std::size_t kMaxLineLength = 255;
 
-using InvestmentBytes = std::array<std::uint8_t, Investment::kSize>;
-using AccountBytes = std::array<std::uint8_t, BankAccount::kSize>;
+std::string InData(const char* name) { return platform::ResolveFile(gCall.dataDirectory, name); }
 
-// The owners' accounts, found through an index of upper-cased names made once
-// and checked against the records before each use; a mismatch or a file that
-// changed its length makes a fresh scan.
+// The owners' accounts: for each upper-cased name the record the door loads
+// for it (the last one that carries it), found through one pass over
+// BANKINFO.DAT in large blocks.  Accounts paid in the current block are held
+// here until the block is written.
 class OwnerAccounts {
  public:
-  void Pay(const std::string& ownerName, bool time, std::int32_t amount) {
-    if (!file_.IsOpen()) file_.OpenOrCreate(platform::ResolveFile(gCall.dataDirectory, kBankFileName), BankAccount::kSize);
-    const std::string key = UpperCase(ownerName);
-    if (!built_ || file_.RecordCount() != indexedCount_ || !Collect(key)) {
-      Rebuild();
-      Collect(key);
-    }
-    for (auto& [index, account] : matches_) {
-      AppendPassbookEntry(account.userName,
-                          MakePassbookEntry(kItemINV, 0, time ? 0 : amount, 0, time ? amount : 0, account));
-      if (time)
-        PayTimeReturn(account, amount);
-      else
-        PayKbReturn(account, amount);
-      SealRecord(account);
-      file_.Write(index, EncodeRecord(account));
+  OwnerAccounts() : path_(InData("BANKINFO.DAT")) {
+    file_.OpenOrCreate(path_, 1);
+    const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
+    last_.reserve(static_cast<std::size_t>(count));
+    constexpr std::uint64_t kPerRead = 800;
+    std::vector<std::uint8_t> block;
+    for (std::uint64_t first = 0; first < count; first += kPerRead) {
+      const std::uint64_t n = std::min(kPerRead, count - first);
+      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
+      if (!file_.Read(first * BankAccount::kSize, block)) break;
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
+        last_[UpperCase(StoredUserName(raw))] = first + i;
+      }
     }
   }
 
-  void Close() { file_.Close(); }
+  // The record of the owner's account, or nullopt when the owner has none.
+  std::optional<std::uint64_t> Find(const std::string& ownerName) const {
+    const auto it = last_.find(UpperCase(ownerName));
+    if (it == last_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::vector<std::uint8_t>& Record(std::uint64_t index) {
+    auto it = changed_.find(index);
+    if (it == changed_.end()) {
+      std::vector<std::uint8_t> raw(BankAccount::kSize);
+      if (!file_.Read(index * BankAccount::kSize, raw)) platform::RunTimeError(path_, 0);
+      it = changed_.emplace(index, std::move(raw)).first;
+    }
+    return it->second;
+  }
+
+  // The held accounts go into the batch and are forgotten (the batch makes them).
+  void WriteInto(NightBatch& batch) {
+    for (auto& [index, raw] : changed_) batch.Write(path_, index * BankAccount::kSize, std::move(raw));
+    changed_.clear();
+  }
 
  private:
-  // The indexed accounts of the name; false when one no longer carries it.
-  bool Collect(const std::string& key) {
-    matches_.clear();
-    const auto found = index_.find(key);
-    if (found == index_.end()) return true;
-    for (const std::uint64_t i : found->second) {
-      if (!file_.Read(i, raw_)) return false;
-      BankAccount account = DecodeRecord<BankAccount>(raw_);
-      if (UpperCase(account.userName) != key) return false;
-      matches_.emplace_back(i, std::move(account));
-    }
-    return true;
-  }
-
-  void Rebuild() {
-    index_.clear();
-    indexedCount_ = file_.RecordCount();
-    for (std::uint64_t i = 0; i < indexedCount_; ++i) {
-      if (!file_.Read(i, raw_)) break;
-      index_[UpperCase(DecodeRecord<BankAccount>(raw_).userName)].push_back(i);
-    }
-    built_ = true;
-  }
-
+  std::string path_;
   platform::RecordFile file_;
-  std::unordered_map<std::string, std::vector<std::uint64_t>> index_;
-  std::uint64_t indexedCount_ = 0;
-  bool built_ = false;
-  AccountBytes raw_{};
-  std::vector<std::pair<std::uint64_t, BankAccount>> matches_;
+  std::unordered_map<std::string, std::uint64_t> last_;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> changed_;
+};
+
+// The appends of one block to PASSBOOK.DAT and the message base.
+struct Appends {
+  std::string passbookPath = InData("PASSBOOK.DAT");
+  std::string headerPath = InData("VXMSGHDR.DAT");
+  std::string textPath = InData("VXMSGTXT.DAT");
+  std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
+  std::uint64_t headerEnd = RecordEnd(headerPath, MessageHeader::kSize);
+  std::uint64_t textEnd = RecordEnd(textPath, 1);
+  std::vector<std::uint8_t> passbook, headers, text;
+
+  // A message of one line, laid out as the message base writes it.
+  void Message(const std::string& from, const std::string& to, const std::string& subject, const std::string& line) {
+    MessageHeader header;
+    header.toName = CutText(to, kMaxNameLength);
+    header.fromName = CutText(from, kMaxNameLength);
+    header.subject = CutText(subject, kMaxNameLength);
+    const platform::LocalTime now = platform::Now();
+    header.written[3] = static_cast<std::uint16_t>(now.hour);
+    header.written[4] = static_cast<std::uint16_t>(now.minute);
+    header.written[5] = static_cast<std::uint16_t>(now.second);
+    const std::string stored = CutText(line, kMaxLineLength);
+    header.textOffset = ClampToLong(static_cast<std::int64_t>(textEnd + text.size()));
+    header.textLength = static_cast<std::int32_t>(stored.size() + 1);
+    text.push_back(static_cast<std::uint8_t>(stored.size()));
+    text.insert(text.end(), stored.begin(), stored.end());
+    const auto bytes = EncodeRecord(header);
+    headers.insert(headers.end(), bytes.begin(), bytes.end());
+  }
+
+  void Posting(const std::string& name, const PassbookEntry& entry) {
+    const auto bytes = EncodeRecord(StampPassbookEntry(name, entry));
+    passbook.insert(passbook.end(), bytes.begin(), bytes.end());
+  }
+
+  // The block's appends, each file cut back to where the block began first,
+  // so that the block made twice appends once.
+  void WriteInto(NightBatch& batch) {
+    const auto add = [&batch](const std::string& path, std::uint64_t& end, std::vector<std::uint8_t>& bytes) {
+      if (bytes.empty()) return;
+      const std::uint64_t at = end;
+      end += bytes.size();
+      batch.Truncate(path, at);
+      batch.Write(path, at, std::move(bytes));
+      bytes.clear();
+    };
+    add(passbookPath, passbookEnd, passbook);
+    add(textPath, textEnd, text);  // texts before the headers that point to them
+    add(headerPath, headerEnd, headers);
+  }
 };
 
 bool IsTime(const Investment& inv) { return inv.minutesAmount > 0; }
@@ -97,7 +149,18 @@ std::int32_t ReturnOf(const Investment& inv) {
                      : CompoundReturn(inv.kbAmount, inv.kbTermDays, inv.dailyRate);
 }
 
-void PayOut(ProgressOutput& out, OwnerAccounts& owners, const Investment& inv) {
+// False when the return waits: the owner's account fails its seal, and the
+// door will reset it at the owner's next visit (a return paid into it now
+// would be lost with the reset, and the fresh seal would make the changed
+// record valid).
+bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const Investment& inv) {
+  const std::optional<std::uint64_t> owner = owners.Find(inv.ownerName);
+  if (owner && !RecordSealVerifies<BankAccount>(owners.Record(*owner))) {
+    out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName +
+             "`B] `Nwaits: the account fails its seal check");
+    return false;
+  }
+
   out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName + "`B] `Nreturns today");
   const bool time = IsTime(inv);
   const std::int32_t r = ReturnOf(inv);
@@ -105,65 +168,81 @@ void PayOut(ProgressOutput& out, OwnerAccounts& owners, const Investment& inv) {
     out.Line("      `P" + kBulletText + " `NDepositing `B[`P" + FormatThousands2(r) + "`B]`N mins into account");
   else
     out.Line("     `P" + kBulletText + " `NDepositing `B[`P" + FormatThousands2(r) + "`B]`N KB in to account");
-
-  OpenNewMessage("Vaulteron Invest Manager", inv.ownerName, "Investment Return");
-  AddMessageLine("`NInvestment has returned `B[`P" + LongToStr(r) + (time ? "`B]`N mins!" : "`B]`N KB!"));
-  CloseMessage();
+  appends.Message("Vaulteron Invest Manager", inv.ownerName, "Investment Return",
+                  "`NInvestment has returned `B[`P" + LongToStr(r) + (time ? "`B]`N mins!" : "`B]`N KB!"));
   out.Line("");
 
-  owners.Pay(inv.ownerName, time, r);
-}
-
-// One rewrite without the dead records (an empty owner name); an emptied file goes.
-void DropDeadRecords(ProgressOutput& out, const std::string& path) {
-  out.Line("   `P " + kBulletText + " `NPerforming investment file cleanup");
-  RewriteKeeping(
-      path, platform::JoinPath(gCall.dataDirectory, kWorkFileName), Investment::kSize,
-      [&out](std::span<const std::uint8_t> raw, std::uint64_t i, std::uint64_t count) {
-        out.Progress(i + 1, count);
-        return raw[0] != 0;
-      },
-      true);
+  if (!owner) return true;  // nobody left to pay
+  std::vector<std::uint8_t>& raw = owners.Record(*owner);
+  BankAccount account = DecodeRecord<BankAccount>(raw);
+  appends.Posting(account.userName, MakePassbookEntry(kItemINV, 0, time ? 0 : r, 0, time ? r : 0, account));
+  if (time)
+    PayTimeReturn(account, r);
+  else
+    PayKbReturn(account, r);
+  EncodeSealed(account, raw);
+  return true;
 }
 
 }  // namespace
 
-void MaintainInvestments(ProgressOutput& out) {
+void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64_t from) {
   out.Line("`P " + kBulletText + " `NPerforming investment maintenance");
-  const std::string path = platform::ResolveFile(gCall.dataDirectory, kInvestFileName);
+  const std::string path = InData(kInvestFileName);
   platform::RecordFile file;
-  if (!file.Open(path, Investment::kSize)) {
+  if (!file.Open(path, 1)) {
     out.Line("`P " + kBulletText + " `NNo investments available");
     return;
   }
 
   OwnerAccounts owners;
-  const std::uint64_t count = file.RecordCount();
-  InvestmentBytes raw{};
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (!file.Read(i, raw)) break;
-    out.Progress(i + 1, count);
-    Investment inv = DecodeRecord<Investment>(raw);
-    if (!RecordSealVerifies<Investment>(raw)) {
-      inv.daysLeft = 255;
-      inv.ownerName.clear();
-    }
-    if (inv.daysLeft > std::numeric_limits<std::int32_t>::min()) --inv.daysLeft;
+  Appends appends;
+  const std::uint64_t count = file.SizeInBytes() / Investment::kSize;
+  std::vector<std::uint8_t> block;
+  for (std::uint64_t first = from; first < count; first += kInvestmentsPerBlock) {
+    const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
+    block.resize(static_cast<std::size_t>(n * Investment::kSize));
+    if (!file.Read(first * Investment::kSize, block)) break;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
+      out.Progress(first + i + 1, count);
+      Investment inv = DecodeRecord<Investment>(raw);
+      if (!RecordSealVerifies<Investment>(raw)) {
+        inv.daysLeft = 255;
+        inv.ownerName.clear();
+      }
+      if (inv.daysLeft > std::numeric_limits<std::int32_t>::min()) --inv.daysLeft;
 
-    if (inv.daysLeft <= 0) {
-      // A record without an owner is dead already: nobody to pay or to tell.
-      if (!inv.ownerName.empty()) PayOut(out, owners, inv);
-      inv.ownerName.clear();
-    } else if (!inv.ownerName.empty()) {
-      out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName + "`B] `Nreturns `B[`P" +
-               FormatThousands2(ReturnOf(inv)) + (IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P") +
-               FormatThousands2(inv.daysLeft) + "`B]`N days");
+      if (inv.daysLeft <= 0) {
+        // A record without an owner is dead already: nobody to pay or to tell.
+        if (inv.ownerName.empty() || PayOut(out, owners, appends, inv)) inv.ownerName.clear();
+      } else if (!inv.ownerName.empty()) {
+        out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName + "`B] `Nreturns `B[`P" +
+                 FormatThousands2(ReturnOf(inv)) + (IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P") +
+                 FormatThousands2(inv.daysLeft) + "`B]`N days");
+      }
+      SealRecord(inv);
+      const auto encoded = EncodeRecord(inv);
+      std::copy(encoded.begin(), encoded.end(), raw.begin());
     }
-    SealRecord(inv);
-    file.Write(i, EncodeRecord(inv));
+    NightBatch batch;
+    owners.WriteInto(batch);
+    appends.WriteInto(batch);
+    batch.Write(path, first * Investment::kSize, block);
+    journal.Commit(batch, NightPoint{NightStep::kInvestments, first + n});
   }
-  owners.Close();
-  file.Close();
+}
 
-  DropDeadRecords(out, path);
+// One rewrite without the dead records (an empty owner name); an emptied file goes.
+void CleanUpInvestments(ProgressOutput& out) {
+  const std::string path = InData(kInvestFileName);
+  if (!platform::FileExists(path)) return;
+  out.Line("   `P " + kBulletText + " `NPerforming investment file cleanup");
+  RewriteKeeping(
+      path, platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize,
+      [&out](std::span<const std::uint8_t> raw, std::uint64_t i, std::uint64_t count) {
+        out.Progress(i + 1, count);
+        return raw[0] != 0;
+      },
+      true);
 }

@@ -13,6 +13,7 @@
 #include "door/bank/call_state.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/progress_output.h"
+#include "door/maintenance/record_rewrite.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -96,8 +97,13 @@ void CompactMessageBase(ProgressOutput& out) {
   }
   headers.Close();
 
+  // Until the journal marks them complete, a failed write leaves no work file.
+  PendingWorkFile pendingText(InData(kTextWorkName));
+  PendingWorkFile pendingHeaders(InData(kHeaderWorkName));
   WriteWorkFile(InData(kTextWorkName), newText);
   WriteWorkFile(InData(kHeaderWorkName), newHeaders);
   WriteWorkFile(InData(kJournalName), {});
+  pendingText.Done();
+  pendingHeaders.Done();
   CommitRenames();
 }

@@ -1,13 +1,18 @@
 #include "door/maintenance/progress_output.h"
 
+#include <chrono>
+#include <deque>
+
 #include "common/cp437.h"
 #include "common/cp437_unicode.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "door/bank/pause.h"
+#include "door/runtime/ansi_interpreter.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/local_screen.h"
 #include "platform/local_console.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -19,21 +24,45 @@ class PlainProgressOutput final : public ProgressOutput {
  public:
   explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
   void Begin() override { Emit(ProductTitle() + " Maintenance"); }
-  void Line(std::string_view text) override { Emit(Cp437ToUtf8(StripColourCodes(text))); }
+  // Colour codes left out and CP437 shown as UTF-8 in one pass; the line's
+  // text is plain ASCII but for a bullet or a letter of a name.
+  void Line(std::string_view text) override {
+    line_.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '`')
+        ++i;
+      else if (c < 0x80)
+        line_ += static_cast<char>(c);
+      else
+        line_ += Cp437ToUtf8(std::string_view(text.data() + i, 1));
+    }
+    Emit(line_);
+  }
   void Progress(std::uint64_t, std::uint64_t) override {}
   void End() override { std::fflush(out_); }
+  // Before a fatal error on standard error, so that a log of both keeps the order.
+  void Flush() override { std::fflush(out_); }
 
  private:
-  // Each line is flushed, so a run that is stopped still shows how far it came.
+  // Buffered: a night of many accounts is one block of output after another,
+  // not a write per line; the program's end flushes what is left.
   void Emit(const std::string& line) {
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);
-    std::fflush(out_);
   }
   std::FILE* out_;
+  std::string line_;
 };
 
 platform::TextScreen& Screen() { return platform::Console().Screen(); }
+
+// Into the screen model only; the caller decides when the terminal shows it.
+void PutAt(int column, int row, int colour, const std::string& text) {
+  Screen().GotoXY(column, row);
+  LocalTextColour(colour);
+  LocalPutText(text);
+}
 
 void WriteAt(int column, int row, int colour, const std::string& text) {
   Screen().GotoXY(column, row);
@@ -41,8 +70,28 @@ void WriteAt(int column, int row, int colour, const std::string& text) {
   LocalWrite(text);
 }
 
+// The log rows hold the last lines of a night of many accounts: lines wait
+// here and only the ones still to be seen go into the screen model, a few
+// times a second, so the SysOp's terminal costs a few screens a second rather
+// than a scroll of the screen per line.
 class LocalScreenProgressOutput final : public ProgressOutput {
  public:
+  LocalScreenProgressOutput() {
+    active = this;
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      // A run-time error ends the program from anywhere: what waits is shown first.
+      platform::InstallExitProcedure([] {
+        if (active != nullptr) active->Flush();
+      });
+    }
+  }
+  ~LocalScreenProgressOutput() override {
+    Flush();
+    active = nullptr;
+  }
+
   void Begin() override {
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalTextColour(7);
@@ -59,30 +108,85 @@ class LocalScreenProgressOutput final : public ProgressOutput {
     LocalClearScreen();
   }
 
-  void Line(std::string_view text) override { LocalWriteLn(ExpandColourCodes(text)); }
+  void Line(std::string_view text) override {
+    // Rows the line takes from the first column: it wraps at the right edge
+    // (a full row moves the cursor on), and the line end takes one more.
+    const std::size_t rows = StripColourCodes(text).size() / platform::TextScreen::kColumns + 1;
+    pending_.push_back(Waiting{std::string(text), rows});
+    pendingRows_ += rows;
+    // Once the lines after the first fill the log rows above the cursor's,
+    // the first would scroll out of sight anyway.
+    while (pendingRows_ - pending_.front().rows >= kShownRows) {
+      pendingRows_ -= pending_.front().rows;
+      pending_.pop_front();
+      covered_ = true;
+    }
+    Show();
+  }
 
   void Progress(std::uint64_t position, std::uint64_t count) override {
     const ProgressBarCells cells = ProgressBarFor(position, count);
+    if (cells.full == shown_.full && cells.percent == shown_.percent) return;
+    shown_ = cells;
     platform::TextScreen& screen = Screen();
     const int x = screen.WhereX();
     const int y = screen.WhereY();
     const std::uint8_t attr = screen.Attribute();
     screen.SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
-    WriteAt(1, 25, 14, " " + RepeatChar(static_cast<std::size_t>(cells.full), cp437::kFullBlock));
+    PutAt(1, 25, 14, " " + RepeatChar(static_cast<std::size_t>(cells.full), cp437::kFullBlock));
     LocalTextColour(9);
-    LocalWrite(RepeatChar(static_cast<std::size_t>(kBarWidth - cells.full), cp437::kLightShade));
+    LocalPutText(RepeatChar(static_cast<std::size_t>(kBarWidth - cells.full), cp437::kLightShade));
     LocalTextColour(15);
-    LocalWrite(" " + PadLeft(std::to_string(cells.percent), 3) + "% ");
+    LocalPutText(" " + PadLeft(std::to_string(cells.percent), 3) + "% ");
     screen.SetWindow(1, kFirstLogRow, platform::TextScreen::kColumns, kLastLogRow);
     screen.GotoXY(x, y);
     screen.SetAttribute(attr);
+    Show();
   }
 
   void End() override {
+    Flush();
     Pause(3);
     Screen().SetWindow(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
     LocalClearScreen();
   }
+
+  void Flush() override {
+    if (covered_) {
+      // The waiting lines fill the log rows: what was there goes.
+      LocalTextColour(7);
+      Screen().ClearWindow();
+      covered_ = false;
+    }
+    for (const Waiting& w : pending_) {
+      LocalPutText(ExpandColourCodes(w.text));
+      LocalPutText("\r\n");
+    }
+    pending_.clear();
+    pendingRows_ = 0;
+    lastShown_ = std::chrono::steady_clock::now();
+    platform::Console().Refresh();
+  }
+
+ private:
+  struct Waiting {
+    std::string text;
+    std::size_t rows = 1;
+  };
+
+  void Show() {
+    if (std::chrono::steady_clock::now() - lastShown_ >= kRefreshInterval) Flush();
+  }
+
+  static constexpr std::chrono::milliseconds kRefreshInterval{40};
+  // The log rows above the one the cursor waits on.
+  static constexpr std::size_t kShownRows = kLastLogRow - kFirstLogRow;
+  static inline LocalScreenProgressOutput* active = nullptr;
+  std::deque<Waiting> pending_;
+  std::size_t pendingRows_ = 0;
+  bool covered_ = false;
+  ProgressBarCells shown_{-1, -1};
+  std::chrono::steady_clock::time_point lastShown_{};
 };
 
 }  // namespace

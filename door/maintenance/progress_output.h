@@ -20,6 +20,9 @@ class ProgressOutput {
   // After the last step: three standard pauses for the SysOp to read the
   // screen, then the whole screen cleared.  Nobody reads plain text live.
   virtual void End() = 0;
+  // Everything said so far is on the screen, before something else (a fatal
+  // error) writes to it.
+  virtual void Flush() {}
 };
 
 // Plain text: colour codes and the bar left out, CP437 shown as UTF-8.

@@ -10,6 +10,26 @@
 
 namespace {
 
+// Buffers of every length around the eight-byte steps agree with the plain
+// bytewise definition.
+TEST(Crc32, AnyLengthMatchesTheBytewiseDefinition) {
+  const auto bytewise = [](std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc;
+  };
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t n = 0; n < 40; ++n) {
+    EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes)) << n << " bytes";
+    bytes.push_back(static_cast<std::uint8_t>(n * 37 + 11));
+  }
+  bytes.assign(1306, 0xA5);
+  EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes));
+}
+
 TEST(Crc32, KnownVectors) {
   EXPECT_EQ(Crc32OfText("abc"), 0xCADBBE3Du);  // complement of the usual 352441C2
   EXPECT_EQ(Crc32OfText("123456789"), ~0xCBF43926u);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -232,6 +234,81 @@ TEST_F(MaintenanceRun, DueInvestmentPaysTheLoanFirst) {
   EXPECT_NE(r.out.find("\n    ■ Performing investment file cleanup\n"), std::string::npos) << r.out;
 }
 
+// A record changed outside the bank (its seal fails) is left exactly as it
+// is, whatever the night would do to it, for the door to reset at its
+// owner's next visit: no interest, no counters cleared, no fresh seal, and no
+// removal either.
+TEST_F(MaintenanceRun, RecordFailingItsSealIsLeftAlone) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Carol", 0, 0}, {"Dave", 0, 0}});
+  BankAccount edited = Account("Alice", 1000);
+  edited.timeDepositedToday = 30;
+  SealRecord(edited);
+  edited.timeBanked = 900000;  // after the seal
+  BankAccount gone = Account("Bob", 1000);
+  SealRecord(gone);
+  gone.kbBanked = 5;  // a departed user's changed record
+  std::vector<BankAccount> accounts = {edited, gone, Account("Carol", 1000), Account("Dave", 1000)};
+  for (std::size_t i = 2; i < accounts.size(); ++i) SealRecord(accounts[i]);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), accounts);
+  const auto before = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_TRUE(before);
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto after = harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), 4 * BankAccount::kSize);
+  EXPECT_TRUE(std::equal(before->begin(), before->begin() + 2 * BankAccount::kSize, after->begin()));
+  const auto kept = Accounts(fx);
+  EXPECT_EQ(kept[2].timeBanked, 1020);  // the sealed ones have their night
+  EXPECT_EQ(kept[3].timeBanked, 1020);
+  for (const PassbookEntry& e : Passbook(fx)) EXPECT_NE(e.userName, "Alice");
+  EXPECT_EQ(r.out.find("[Alice]"), std::string::npos) << r.out;
+}
+
+// Two accounts carry the owner's name: the return goes to the one the door
+// loads for that name, the last; when that one fails its seal the return
+// waits, unannounced, until the account is sound again.
+TEST_F(MaintenanceRun, ReturnPaysTheAccountTheDoorLoads) {
+  fx.config.timeInterestRate = 0;
+  WriteConfig();
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Bob", 0, 0}});
+  WriteAccounts(fx, {Account("Alice", 10), Account("Bob", 10), Account("ALICE", 20)});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("alice", 100, 14, 1, 0.01)});
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 3u);
+  EXPECT_EQ(accounts[0].timeBanked, 10);
+  EXPECT_EQ(accounts[2].timeBanked, 20 + 114);
+  ASSERT_EQ(Passbook(fx).size(), 1u);
+  EXPECT_EQ(Passbook(fx)[0].userName, "ALICE");
+
+  // The last match changed outside the bank.
+  BankAccount damaged = accounts[2];
+  damaged.timeBanked = 777;  // the seal is the old one
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), std::vector<BankAccount>{accounts[0], accounts[1], damaged});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01)});
+  const std::size_t messagesBefore = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size();
+  const RunResult waiting = RunMaint(fx);
+  EXPECT_EQ(waiting.status.code, 0) << waiting.err;
+  EXPECT_NE(waiting.out.find("Investment of [Alice] waits"), std::string::npos) << waiting.out;
+  accounts = Accounts(fx);
+  EXPECT_EQ(accounts[0].timeBanked, 10);
+  EXPECT_EQ(accounts[2].timeBanked, 777);
+  const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
+  ASSERT_EQ(invest.size(), 1u);
+  EXPECT_EQ(invest[0].ownerName, "Alice");
+  EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size(), messagesBefore);
+
+  // The door reset it at Alice's visit (a fresh, sealed record): now it is paid.
+  BankAccount reset = Account("ALICE");
+  SealRecord(reset);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), std::vector<BankAccount>{accounts[0], accounts[1], reset});
+  EXPECT_EQ(RunMaint(fx).status.code, 0);
+  EXPECT_EQ(Accounts(fx)[2].timeBanked, 114);
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("INVEST.DAT")));
+}
+
 TEST_F(MaintenanceRun, EmptiedInvestmentFileIsDeleted) {
   harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
   WriteAccounts(fx, {Account("Alice")});
@@ -294,19 +371,22 @@ TEST_F(MaintenanceRun, CompactionPacksTheRemainingTexts) {
 TEST_F(MaintenanceRun, DamagedHeaderKeepsOnlyTheTextThatExists) {
   harness::WriteUserFile(fx.BbsDir(), 1, {});
   WriteAccounts(fx, {});
-  WriteMessageBase(fx, {{"one", false}, {"two", false}}, "");
+  WriteMessageBase(fx, {{"one", false}, {"two", false}, {"three", false}}, "");
   auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
   headers[0].textLength = 1000000;  // far past the end of the text file
   headers[1].textOffset = -5;
+  headers[2].textLength = -3;
   harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
   headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
-  ASSERT_EQ(headers.size(), 2u);
+  ASSERT_EQ(headers.size(), 3u);
   EXPECT_EQ(headers[0].textOffset, 0);
-  EXPECT_EQ(headers[0].textLength, 8);
-  EXPECT_EQ(headers[1].textOffset, 8);
+  EXPECT_EQ(headers[0].textLength, 14);  // up to the end of the file
+  EXPECT_EQ(headers[1].textOffset, 14);
   EXPECT_EQ(headers[1].textLength, 0);
+  EXPECT_EQ(headers[2].textOffset, 14);
+  EXPECT_EQ(headers[2].textLength, 0);
 }
 
 // A run stopped after both new message files and the journal were written:
@@ -385,24 +465,25 @@ TEST_F(MaintenanceRun, LeftoversOfAStoppedRunAreIgnored) {
 
 // A run stopped by an error in the middle of a rewrite (its work file cannot
 // be made) leaves the data file as it was before that rewrite; the next run
-// finishes the job without paying or charging anything twice.
+// finishes that night, so together they make one night: interest once and the
+// return paid once.
 TEST_F(MaintenanceRun, RunStoppedInARewriteLeavesTheFileWhole) {
   struct Case {
     const char* blocked;  // a directory where the work file would go
     std::size_t accountsAfterStop, investmentsAfterStop;
-    // After the next run: two nights of interest and the return paid once.
-    std::int32_t timeBanked, daysLeft;
   };
   const Case cases[] = {
       // Stopped in step 2: the investments have not been seen yet.
-      {"$$VXUSR$$.TMP", 2, 2, 1154, 4},  // 1000 * 1.02 * 1.02 + 114
+      {"$$VXUSR$$.TMP", 2, 2},
       // Stopped in the cleanup: the paid record is dead but still there.
-      {"$VXTMP$.$$$", 1, 2, 1156, 3},  // (1000 * 1.02 + 114) * 1.02
-      // Stopped before the journal: the message base as it was.
-      {"$$VXMSG$$.TMP", 1, 1, 1156, 3},
+      {"$VXTMP$.$$$", 1, 2},
+      // Stopped before the compaction's journal: the message base as it was.
+      {"$$VXMSG$$.TMP", 1, 1},
   };
+  constexpr std::int32_t kOneNight = 1000 * 102 / 100 + 114;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocked);
+    ::unlink(fx.DataFile("PASSBOOK.DAT").c_str());
     harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
     WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 500)});
     harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
@@ -427,16 +508,21 @@ TEST_F(MaintenanceRun, RunStoppedInARewriteLeavesTheFileWhole) {
     EXPECT_EQ(next.status.code, 0) << next.err;
     const auto accounts = Accounts(fx);
     ASSERT_EQ(accounts.size(), 1u);
-    EXPECT_EQ(accounts[0].timeBanked, c.timeBanked);
+    EXPECT_EQ(accounts[0].timeBanked, kOneNight);
     const auto invest = harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT"));
     ASSERT_EQ(invest.size(), 1u);
-    EXPECT_EQ(invest[0].daysLeft, c.daysLeft);
+    EXPECT_EQ(invest[0].daysLeft, 4);
+    EXPECT_EQ(Passbook(fx).size(), 2u);  // INT and INV, once each
     const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
     ASSERT_EQ(headers.size(), 2u);  // "second" and the one investment return
     EXPECT_EQ(headers[0].deleted, 0);
     EXPECT_EQ(headers[1].textOffset, 7);
-    for (const char* work : {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
+    for (const char* work :
+         {"$$VXUSR$$.TMP", "$VXTMP$.$$$", "$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP", "VLTRN.JNL"})
       EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+    // Done: the next run is a night of its own.
+    EXPECT_EQ(RunMaint(fx).status.code, 0);
+    EXPECT_EQ(Accounts(fx)[0].timeBanked, kOneNight + kOneNight * 2 / 100);
   }
 }
 
@@ -512,6 +598,50 @@ TEST_F(MaintenanceRun, EmptyUserFileIsFatalAndRemovesNobody) {
   EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
 }
 
+// A user file of another family (or a damaged one) seems to have lost most
+// users: the night stops before it changes anything, says why, and goes
+// ahead only with the SysOp's switch.
+TEST_F(MaintenanceRun, NightThatWouldEmptyTheBankIsRefused) {
+  std::vector<BankAccount> accounts;
+  std::vector<harness::BbsUser> users;
+  for (int i = 0; i < 8; ++i) {
+    accounts.push_back(Account("User " + std::to_string(i), 1000));
+    users.push_back({"User " + std::to_string(i), 0, 0});
+  }
+  WriteAccounts(fx, accounts);
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("User 1", 100, 14, 1, 0.01)});
+  WriteMessageBase(fx, {{"old", true}}, "");
+  // SuperBBS records where RemoteAccess is configured: only the first name
+  // stands where a RemoteAccess record has its name.
+  harness::WriteUserFile(fx.BbsDir(), 2, users);
+  const std::vector<std::string> files = {"BANKINFO.DAT", "INVEST.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT"};
+  std::vector<std::optional<Bytes>> before;
+  for (const std::string& f : files) before.push_back(harness::ReadFileBytes(fx.DataFile(f)));
+  const auto userFileBefore = harness::ReadFileBytes(fx.BbsFile("USERS.BBS"));
+
+  const RunResult refused = RunMaint(fx);
+  ASSERT_TRUE(refused.status.exited) << refused.status.Describe();
+  EXPECT_EQ(refused.status.code, 1);
+  const std::string said = refused.out + refused.err;
+  EXPECT_NE(said.find("Fatal error: 7 of the 8 bank users are not in " + fx.BbsDir() + "USERS.BBS"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("-REMOVEMISSING"), std::string::npos) << said;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile(files[i])), before[i]) << files[i];
+  EXPECT_EQ(harness::ReadFileBytes(fx.BbsFile("USERS.BBS")), userFileBefore);
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("$$VXUSR$$.TMP")));
+
+  // Six of eight gone is still too many; the SysOp's switch lets it through.
+  users.resize(2);
+  harness::WriteUserFile(fx.BbsDir(), 1, users);
+  EXPECT_EQ(RunMaint(fx).status.code, 1);
+  EXPECT_EQ(Accounts(fx).size(), 8u);
+  const RunResult confirmed = RunMaint(fx, {"-MAINT", "-RemoveMissing"});
+  EXPECT_EQ(confirmed.status.code, 0) << confirmed.out << confirmed.err;
+  EXPECT_EQ(Accounts(fx).size(), 2u);
+}
+
 TEST_F(MaintenanceRun, HelpAndMissingPath) {
   harness::LaunchOptions o = fx.DoorLaunch({"--help"});
   o.console = harness::Console::kHeadless;
@@ -520,6 +650,7 @@ TEST_F(MaintenanceRun, HelpAndMissingPath) {
     harness::PtyProgram help(o);
     EXPECT_EQ(help.WaitForExit().code, 0);
     EXPECT_NE(help.Stdout().find("Usage: VLTRN -P<BBS path>"), std::string::npos) << help.Stdout();
+    EXPECT_NE(help.Stdout().find("-REMOVEMISSING"), std::string::npos) << help.Stdout();
   }
   o.args = {"-MAINT"};
   harness::PtyProgram noPath(o);
@@ -661,6 +792,43 @@ TEST(MaintenanceScreen, DrawnOnTheLocalTerminal) {
 }  // namespace
 
 namespace {
+
+// Lines that wrap onto a second row scroll the log rows as often as they
+// take rows: the last lines stand where they would, the wrapped ones whole.
+TEST(MaintenanceScreen, WrappedLinesOnTheLocalTerminal) {
+  DoorFixture fx(1);
+  fx.config.pauseSeconds = 0.2;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  std::vector<harness::BbsUser> users;
+  std::vector<BankAccount> accounts;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "A Rather Long Caller Name Number " + std::to_string(10 + i);  // 35 characters
+    users.push_back({name, 0, 0});
+    BankAccount a = Account(name, 1000000000);
+    a.kbBanked = 1000000000;
+    a.timeLoan = i == 39 ? 0 : 5;
+    SealRecord(a);
+    accounts.push_back(a);
+  }
+  harness::WriteUserFile(fx.BbsDir(), 1, users);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), accounts);
+  harness::LaunchOptions o = fx.DoorLaunch({"-MAINT"});
+  o.caller = harness::CallerLine::kNone;
+  harness::PtyProgram program(o);
+  ASSERT_TRUE(program.WaitForLocalText("Maintenance complete"));
+  const harness::TermScreen& screen = program.LocalScreen();
+  int last = 0;
+  for (int row = 3; row <= 23; ++row)
+    if (screen.Row(row).find("■ Maintenance complete") != std::string::npos) last = row;
+  ASSERT_GE(last, 22) << screen.Dump();
+  // Counted back from the end: the steps' lines, then the last account's two rows.
+  EXPECT_NE(screen.Row(last - 12).find("Updated [A Rather Long Caller Name Number 49] - Balance is [1,020,000,000]"),
+            std::string::npos)
+      << screen.Dump();
+  EXPECT_NE(screen.Row(last - 11).find("mins & [1,020,000,000] KB"), std::string::npos) << screen.Dump();
+  EXPECT_NE(screen.Row(last - 13).find("User has loan of"), std::string::npos) << screen.Dump();
+  EXPECT_EQ(program.WaitForExit().code, 0);
+}
 
 // A BBS user file that cannot be opened, seen on the terminal: the report
 // stays below the step's line, the bar has not moved, and the exit code is 1.

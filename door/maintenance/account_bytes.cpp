@@ -1,0 +1,43 @@
+#include "door/maintenance/account_bytes.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "common/lstring.h"
+#include "common/record_fields.h"
+#include "common/seal.h"
+
+namespace {
+
+const record_fields::Field& FieldNamed(std::string_view name) {
+  record_fields::FieldRef ref;
+  std::string error;
+  const bool found = record_fields::FindField(record_fields::FieldsOf<BankAccount>(), name, ref, error);
+  assert(found);
+  (void)found;
+  return *ref.field;
+}
+
+std::string TextField(std::span<const std::uint8_t> raw, const record_fields::Field& field) {
+  return DecodeLString(raw.subspan(field.offset, field.width));
+}
+
+}  // namespace
+
+std::string StoredUserName(std::span<const std::uint8_t> raw) {
+  static const record_fields::Field& field = FieldNamed("userName");
+  return TextField(raw, field);
+}
+
+std::string StoredUserLocation(std::span<const std::uint8_t> raw) {
+  static const record_fields::Field& field = FieldNamed("userLocation");
+  return TextField(raw, field);
+}
+
+void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out) {
+  account.sealCode.clear();
+  const auto bytes = EncodeRecord(account);
+  account.sealCode = SealText(std::span<const std::uint8_t>(bytes).first(BankAccount::kSealOffset));
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+  EncodeLString(out.subspan(BankAccount::kSealOffset, BankAccount::kSize - BankAccount::kSealOffset), account.sealCode);
+}
