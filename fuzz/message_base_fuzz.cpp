@@ -1,7 +1,8 @@
 // The bank's message base from arbitrary header and text files (the input cut
 // in two at "###\n"): every message read line by line within its own text,
 // some marked delivered, then the nightly compaction, after which the base
-// holds only undelivered messages and no work file is left.
+// holds only undelivered messages, their texts back to back within the
+// length limit, and no work file is left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,10 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CompactMessageBase(out);
     const auto after = platform::ReadWholeFile(headers);
     if (!after || !platform::FileExists(texts) || after->size() % MessageHeader::kSize != 0) std::abort();
+    // The compacted text file holds each kept message's text in order, every
+    // length within the base's own limit.
+    const auto text = platform::ReadWholeFile(texts);
+    if (!text) std::abort();
+    std::int64_t next = 0;
     for (std::size_t at = 0; at < after->size(); at += MessageHeader::kSize) {
       const auto h = DecodeRecord<MessageHeader>(std::span<const std::uint8_t>(*after).subspan(at, MessageHeader::kSize));
       if (h.deleted != 0) std::abort();
+      if (h.textLength < 0 || h.textLength > 10240 || h.textOffset != next) std::abort();
+      next += h.textLength;
     }
+    if (next != static_cast<std::int64_t>(text->size())) std::abort();
     for (const char* work : {"$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"})
       if (platform::FileExists(fuzz::TempFile(work))) std::abort();
   });

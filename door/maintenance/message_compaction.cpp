@@ -82,9 +82,12 @@ void CompactMessageBase(ProgressOutput& out) {
     // A damaged header keeps whatever of its text the file really holds.
     const std::int64_t offset = header.textOffset;
     std::int64_t length = header.textLength;
-    if (offset < 0 || offset > textSize || length < 0) length = 0;
-    if (length > kMaxMessageTextBytes) length = kMaxMessageTextBytes;
-    if (length > textSize - offset) length = textSize - offset;
+    if (offset < 0 || offset > textSize || length < 0) {
+      length = 0;
+    } else {
+      if (length > kMaxMessageTextBytes) length = kMaxMessageTextBytes;
+      if (length > textSize - offset) length = textSize - offset;
+    }
 
     header.textOffset = ClampToLong(static_cast<std::int64_t>(newText.size()));
     header.textLength = static_cast<std::int32_t>(length);

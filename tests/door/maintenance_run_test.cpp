@@ -376,17 +376,22 @@ TEST_F(MaintenanceRun, DamagedHeaderKeepsOnlyTheTextThatExists) {
   headers[0].textLength = 1000000;  // far past the end of the text file
   headers[1].textOffset = -5;
   headers[2].textLength = -3;
+  headers.push_back(headers[2]);
+  headers[3].textOffset = 1000000;  // starts past the end of the text file
+  headers[3].textLength = 3;
   harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
   headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
-  ASSERT_EQ(headers.size(), 3u);
+  ASSERT_EQ(headers.size(), 4u);
   EXPECT_EQ(headers[0].textOffset, 0);
   EXPECT_EQ(headers[0].textLength, 14);  // up to the end of the file
   EXPECT_EQ(headers[1].textOffset, 14);
   EXPECT_EQ(headers[1].textLength, 0);
   EXPECT_EQ(headers[2].textOffset, 14);
   EXPECT_EQ(headers[2].textLength, 0);
+  EXPECT_EQ(headers[3].textOffset, 14);
+  EXPECT_EQ(headers[3].textLength, 0);
 }
 
 // A run stopped after both new message files and the journal were written:
