@@ -80,6 +80,22 @@ void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) +
   platform::EndProgram(0);
 }
 
+// A nightly run that was stopped part-way left its journal; the block it
+// was in may be made again, so no caller may change an account before the
+// next run has finished the night.
+void RefuseUnfinishedNight() {
+  const std::string journal = platform::ResolveFile(gCall.dataDirectory, "VLTRN.JNL");
+  if (!platform::FileExists(journal)) return;
+  DoorClearScreen();
+  DoorWriteLn("\x1b[0;31m" + Rule(3) + "\x1b[1;31m[\x1b[1;37m" + ProductTitle() + "\x1b[1;31m]\x1b[0;31m" +
+              Rule(57));
+  DoorWriteLn("\x1b[1;37m Sorry, Vaulteron is closed until its nightly maintenance has finished.");
+  DoorWriteLn("\x1b[1;37m Please try again later.");
+  DoorWriteLn("\x1b[0;31m" + Rule(78));
+  WriteLog("Nightly maintenance unfinished, returning user to BBS");
+  RefuseToStart(journal + ": the nightly maintenance stopped part-way; run VLTRN -MAINT to finish it");
+}
+
 [[noreturn]] void RefuseNoAnsi() {
   LocalClearScreen();
   const std::string bullet(1, cp437::kBullet);
@@ -340,6 +356,7 @@ void RunCall() {
 
   gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
+  RefuseUnfinishedNight();
 
   CallSetUp();
   // With ANSI correction the caller counts as ANSI-capable everywhere, so the

@@ -76,6 +76,11 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
                                   "", "3", "Jane Other"});
        },
        nullptr, "", "Sorry, Vaulteron is already being used by Jane Other on node 3,", ""},
+      {"a nightly run stopped part-way (its journal is there)",
+       [](harness::DoorFixture& fx) { harness::WriteFileBytes(fx.DataFile("VLTRN.JNL"), harness::Bytes(52, 0)); },
+       nullptr, "VLTRN.JNL: the nightly maintenance stopped part-way; run VLTRN -MAINT to finish it",
+       "Sorry, Vaulteron is closed until its nightly maintenance has finished.",
+       "Nightly maintenance unfinished, returning user to BBS"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
