@@ -769,6 +769,8 @@ TEST(MaintenanceScreen, DrawnOnTheLocalTerminal) {
   o.caller = harness::CallerLine::kNone;
   harness::PtyProgram program(o);
   ASSERT_TRUE(program.WaitForLocalText("Maintenance complete"));
+  // The bar's last step may reach the terminal in the drawing after that line.
+  ASSERT_TRUE(program.WaitForLocalText(" 100%"));
   const harness::TermScreen& screen = program.LocalScreen();
   EXPECT_EQ(screen.Row(1), " Vaulteron v2.00a Maintenance");
   std::string rule;
