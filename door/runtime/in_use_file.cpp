@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -32,11 +33,17 @@ std::string FlagText() {
 }
 
 // The lines of a file another program holds.  Its holder writes them just after
-// taking the lock: an empty file is looked at again for a moment.
+// taking the lock: an empty file is looked at again for a moment (up to 3 s,
+// for a holder that a loaded machine keeps waiting; a holder that dies lets
+// go of the lock, so only a live one is waited for).
 std::vector<std::string> HoldersLines(const std::string& path) {
   std::vector<std::string> lines;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (auto read = platform::ReadTextLines(path); read && !read->empty()) return *read;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    // All seven lines: a read can fall between the holder's truncation and its write.
+    if (auto read = platform::ReadTextLines(path)) {
+      lines = std::move(*read);
+      if (lines.size() >= 7) break;
+    }
     platform::Sleep(0.01);
   }
   return lines;
