@@ -55,8 +55,9 @@ void RobBank(const CombinationBoard& board) {
   AskOnSelectLine(
       "`NChances of success are `B[`P1 in 6`B]`N.  Proceed `B(`Py`B/`Pn`B/`PV`Niew Penalties`B)`N? ");
   const char key = ReadUpperKey();
-  ClearSelectLine();
+  // The question stays under the penalty pages.
   if (key == 'V') ViewPenalties();
+  ClearSelectLine();
   if (key != 'Y') return;
 
   const int typed = ReadCombination(board, "Bank Robbery", " `|`|`NTry Which Vault Combination: ");

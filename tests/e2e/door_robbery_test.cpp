@@ -353,12 +353,15 @@ TEST(DoorRobbery, PenaltiesViewedNerveLostAndRefusalsChangeNothing) {
   door->CallerType("v");
   ASSERT_TRUE(WorkPage(*door, "If caught robbing you will lose...",
                        "■ Access to Vaulteron for 3 days ■ 50% of your banked time for 3 days"));
-  EXPECT_EQ(screen.Row(21).find("Chances"), std::string::npos);
+  // The question stays on the select line under both pages, and goes with them.
+  EXPECT_NE(screen.Row(21).find("Chances of success"), std::string::npos) << screen.Dump();
   door->CallerType(" ");
   ASSERT_TRUE(WorkPage(*door, "If caught robbing you will also...",
                        "■ Lose 75% of your time left today ■ Lose 100% of your KB left today"));
+  EXPECT_NE(screen.Row(21).find("Chances of success"), std::string::npos) << screen.Dump();
   door->CallerType(" ");
   ASSERT_TRUE(AtMenu(*door));
+  EXPECT_EQ(screen.Row(21).find("Chances"), std::string::npos);
 
   door->CallerType("A1y");
   ASSERT_TRUE(WorkPage(*door, "Bank Robbery", "#0) Lose Your Nerve Try Which Vault Combination:"));
