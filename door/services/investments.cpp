@@ -113,7 +113,7 @@ std::string RatePieces() {
 std::int32_t AskValue(const std::string& title, const std::string& question, std::int32_t maximum) {
   ShowTitle(title);
   ShowWorkText(RatePieces() + question + FormatThousands(maximum) + "`B] `|`|`P=`B> ");
-  const std::int32_t value = ReadAmountField(maximum);
+  const std::int32_t value = StrToLong(ReadAmountField(maximum));  // -1 when empty
   return value > 0 ? value : 0;
 }
 
