@@ -4,7 +4,8 @@
 // the kill the next start (a plain visit) finishes or forgets the operation;
 // afterwards the investment exists with its debit or neither does, the cheque
 // exists once with its debit and passbook entry or not at all, and the payee
-// is paid once for each cheque, with one passbook entry each.
+// is paid once for each cheque, with one passbook entry each.  A payee who
+// hangs up at a notice (an orderly end, which saves the account) is paid once too.
 #include <gtest/gtest.h>
 #include <signal.h>
 
