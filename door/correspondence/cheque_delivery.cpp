@@ -24,6 +24,7 @@
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -43,6 +44,31 @@ struct Credit {
   std::int64_t kb = 0;
   std::int64_t minutes = 0;
 };
+
+// The balances from before the notices, while their credits are shown but not
+// yet stored.  An end of the program meanwhile (the payee hangs up at a notice)
+// saves the account on its way out, and the cheques stay in the file to be
+// delivered again: the exit must save the balances without them.
+struct Uncommitted {
+  bool active = false;
+  std::int32_t kbBanked = 0;
+  std::int32_t timeBanked = 0;
+};
+Uncommitted uncommitted;
+
+void HoldBalancesUntilStored() {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    // Installed after the account's save, so it runs before it.
+    platform::InstallExitProcedure([] {
+      if (!uncommitted.active) return;
+      gAccount.kbBanked = uncommitted.kbBanked;
+      gAccount.timeBanked = uncommitted.timeBanked;
+    });
+  }
+  uncommitted = {true, gAccount.kbBanked, gAccount.timeBanked};
+}
 
 Receipt ShowAndCredit(const Cheque& c, bool first, Credit& credit) {
   ClearWorkArea();
@@ -104,6 +130,7 @@ void DeliverCheques() {
         removed = true;
         break;
       case ChequeFate::kDelivered:
+        if (receipts.empty()) HoldBalancesUntilStored();
         receipts.push_back(ShowAndCredit(DecodeRecord<Cheque>(raw), receipts.empty(), credit));
         removed = true;
         break;
@@ -129,6 +156,7 @@ void DeliverCheques() {
                              {}};
     for (const Receipt& r : receipts) payment.passbook.push_back(r.entry);
     ReplaceWithAccount(kWorkFile, kChequeFile, payment);
+    uncommitted.active = false;
     for (const Receipt& r : receipts) WriteLog(r.logText);
   }
 

@@ -1,7 +1,5 @@
 #include "door/services/amount_field.h"
 
-#include <string>
-
 #include "common/text.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
@@ -9,10 +7,10 @@
 #include "door/runtime/door_session.h"
 #include "door/runtime/line_input.h"
 
-std::int32_t ReadAmountField(std::int32_t maximum) {
+std::string ReadAmountField(std::int32_t maximum) {
   SetBackground(ColourCycle(gSession.colourB));
   DoorWrite(std::string(20, ' ') + "\x1b[20D");
   std::string typed;
-  ReadNumberField(typed, LongToStr(maximum < 0 ? 0 : maximum), "");
-  return typed.empty() ? -1 : StrToLong(typed);
+  ReadNumberField(typed, LongToStr(maximum), "");
+  return typed;
 }

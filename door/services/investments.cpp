@@ -113,7 +113,7 @@ std::string RatePieces() {
 std::int32_t AskValue(const std::string& title, const std::string& question, std::int32_t maximum) {
   ShowTitle(title);
   ShowWorkText(RatePieces() + question + FormatThousands(maximum) + "`B] `|`|`P=`B> ");
-  const std::int32_t value = ReadAmountField(maximum);
+  const std::int32_t value = StrToLong(ReadAmountField(maximum));  // -1 when empty
   return value > 0 ? value : 0;
 }
 
@@ -128,6 +128,9 @@ bool Confirmed() {
 
 // The amount leaves the balance first and the rest the call; the stored
 // account loses the whole amount, since a crash gives the call's part back.
+// In memory only: the shown time is redrawn once the record is stored, since
+// output may end the program (the caller hung up) and the exit then saves
+// this account.
 void TakeAmount(const KindTexts& k, std::int32_t amount) {
   std::int32_t& banked = k.kind == InvestmentKind::kTime ? gAccount.timeBanked : gAccount.kbBanked;
   const InvestmentDraw draw = DrawInvestment(amount, banked);
@@ -135,7 +138,6 @@ void TakeAmount(const KindTexts& k, std::int32_t amount) {
   if (draw.fromCall == 0) return;
   if (k.kind == InvestmentKind::kTime) {
     gSession.timeLimit -= draw.fromCall * 60.0;
-    RefreshTimeLeft();
   } else {
     gCaller.kbLeft = ClampToLong(std::int64_t{gCaller.kbLeft} - draw.fromCall);
   }
@@ -185,6 +187,7 @@ void Invest(const KindTexts& k) {
                                },
                                {}};
   AppendWithAccount(kInvestFile, Investment::kSize, EncodeRecord(inv), debit);
+  if (time) RefreshTimeLeft();
   WriteLog("Investing " + FormatThousands(amount) + k.logUnit + LongToStr(days) + " days");
 
   ShowTitle(k.title);

@@ -9,18 +9,15 @@
 #include "door/runtime/door_screen.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
-#include "door/runtime/line_input.h"
 #include "door/runtime/work_area.h"
+#include "door/services/amount_field.h"
 
 bool AskAmount(const std::string& title, const std::string& prompt, std::int32_t maximum, std::string& typed,
                std::int32_t& amount) {
   ClearWorkArea();
   ShowWorkTitle(title);
   ShowWorkText(prompt + FormatThousands(maximum) + "`B] `|`|`P=`B> ");
-  SetBackground(ColourCycle(gSession.colourB));
-  DoorWrite(std::string(20, ' ') + "\x1b[20D");
-  typed.clear();
-  ReadNumberField(typed, LongToStr(maximum), "");
+  typed = ReadAmountField(maximum);
   if (typed.empty()) return false;
   amount = StrToLong(typed);
   return true;

@@ -4,7 +4,8 @@
 // the kill the next start (a plain visit) finishes or forgets the operation;
 // afterwards the investment exists with its debit or neither does, the cheque
 // exists once with its debit and passbook entry or not at all, and the payee
-// is paid once for each cheque, with one passbook entry each.
+// is paid once for each cheque, with one passbook entry each.  A payee who
+// hangs up at a notice (an orderly end, which saves the account) is paid once too.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -84,6 +85,41 @@ bool ToMenu(harness::PtyProgram& door) {
     if (!door.WaitUntil([&] { return door.CallerScreen().Received().size() > from; }, "the next screen")) return false;
   }
   return AtMenu(door);
+}
+
+// CHEQUES.DAT with a time and a KB cheque to the fixture's caller and, between
+// them, one to someone else, which is returned.
+harness::Bytes WriteTwoChequesAndAnother(const harness::DoorFixture& fx) {
+  const harness::Bytes other = ChequeRecord("Mary Payee", "Someone Else", 5, 1);
+  harness::WriteFileBytes(fx.DataFile("CHEQUES.DAT"),
+                          Concat({ChequeRecord("Mary Payee", "John Caller", 45, 1), other,
+                                  ChequeRecord("Mary Payee", "John Caller", 1000, 0)}));
+  return other;
+}
+
+// From the entry through the first notice to the second.
+void ToSecondNotice(harness::PtyProgram& door) {
+  ASSERT_TRUE(door.WaitForCallerText("Press any key..."));
+  ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "Fourty Five Min"; },
+                             "the first cheque"));
+  door.CallerType(" ");
+  ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "One Thousand KB"; },
+                             "the second cheque"));
+}
+
+// The two cheques paid once into an account that held `minutesBefore`, one
+// passbook entry each, and only the other cheque left.
+void ExpectEachChequePaidOnce(const harness::DoorFixture& fx, std::int32_t minutesBefore,
+                              const harness::Bytes& other) {
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(I32At(bank, 266), minutesBefore + 45);
+  EXPECT_EQ(I32At(bank, 270), 1000);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_EQ(Entries(fx, "John Caller", 2), 2);
+  const harness::Bytes cheques = *harness::ReadFileBytes(fx.DataFile("CHEQUES.DAT"));
+  ASSERT_EQ(cheques.size(), 167u);
+  EXPECT_TRUE(std::equal(other.begin(), other.begin() + 160, cheques.begin()));
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("$CHEQUES.TMP")));
 }
 
 class DoorCrash : public ::testing::TestWithParam<CrashCase> {
@@ -192,36 +228,42 @@ TEST_P(DoorCrash, AtEachStep) {
       break;
     }
     case Operation::kDeliver: {
-      AccountBytes mary;
-      mary.name = "John Caller";  // the caller of the fixture is the payee here
-      WriteAccount(fx, mary);
-      const harness::Bytes other = ChequeRecord("Mary Payee", "Someone Else", 5, 1);
-      harness::WriteFileBytes(fx.DataFile("CHEQUES.DAT"),
-                              Concat({ChequeRecord("Mary Payee", "John Caller", 45, 1), other,
-                                      ChequeRecord("Mary Payee", "John Caller", 1000, 0)}));
-      CrashedVisit(
-          [](harness::PtyProgram& door) {
-            ASSERT_TRUE(door.WaitForCallerText("Press any key..."));
-            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "Fourty Five Min"; },
-                                       "the first cheque"));
-            door.CallerType(" ");
-            ASSERT_TRUE(door.WaitUntil([&] { return door.CallerScreen().RowSpan(17, 3, 17) == "One Thousand KB"; },
-                                       "the second cheque"));
-          },
-          " ");
+      WriteAccount(fx);  // the caller of the fixture is the payee here
+      const harness::Bytes other = WriteTwoChequesAndAnother(fx);
+      CrashedVisit(ToSecondNotice, " ");
       NextVisit();
-      const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
-      EXPECT_EQ(I32At(bank, 266), 45);
-      EXPECT_EQ(I32At(bank, 270), 1000);
-      EXPECT_TRUE(AccountSealVerifies(bank));
-      EXPECT_EQ(Entries(fx, "John Caller", 2), 2);
-      const harness::Bytes cheques = *harness::ReadFileBytes(fx.DataFile("CHEQUES.DAT"));
-      ASSERT_EQ(cheques.size(), 167u);
-      EXPECT_TRUE(std::equal(other.begin(), other.begin() + 160, cheques.begin()));
-      EXPECT_FALSE(harness::FileExists(fx.DataFile("$CHEQUES.TMP")));
+      ExpectEachChequePaidOnce(fx, 0, other);
       break;
     }
   }
+}
+
+// A payee who hangs up at a cheque notice ends the visit in order, and the
+// exit saves the account: the credits of cheques not yet stored must not be
+// saved with it, since the cheques are still in the file for the next entry.
+TEST(DoorDeliveryEnd, HangUpAtANoticePaysEachChequeOnce) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  AccountBytes john;
+  john.timeBanked = 3;
+  WriteAccount(fx, john);
+  const harness::Bytes other = WriteTwoChequesAndAnother(fx);
+  {
+    auto door = fx.StartDoor();
+    ASSERT_NO_FATAL_FAILURE(ToSecondNotice(*door));
+    door->HangUp();
+    const harness::ExitStatus status = door->WaitForExit();
+    ASSERT_TRUE(status.exited) << status.Describe();
+  }
+  std::remove(fx.DataFile("VXINUSE.FLG").c_str());
+  {
+    auto door = fx.StartDoor();
+    ASSERT_TRUE(ToMenu(*door));
+    door->CallerType("qy");
+    ASSERT_EQ(door->WaitForExit().code, 0);
+  }
+  ExpectEachChequePaidOnce(fx, 3, other);
 }
 
 std::vector<CrashCase> Cases() {
