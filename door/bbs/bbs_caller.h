@@ -11,6 +11,10 @@ struct BbsCaller {
   std::int32_t kbLeft = 0;
   std::int32_t minutesAtStart = 0;  // first family only
   std::int32_t kbAtStart = 0;       // first family only
+  // First family only: the drop file's counters of the day as the BBS wrote
+  // them, so that writing the drop file again in the same call counts once.
+  std::int32_t kbTodayAtStart = 0;
+  std::int32_t minutesTodayAtStart = 0;
 };
 
 extern BbsCaller gCaller;

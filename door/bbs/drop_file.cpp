@@ -83,6 +83,8 @@ void ReadDropFile() {
       gCaller.securityLevel = GetU16(b, 691);
       gCaller.minutesLeft = gCaller.minutesAtStart = GetU16(b, 1293);
       gCaller.kbLeft = gCaller.kbAtStart = GetU16(b, 1305);
+      gCaller.kbTodayAtStart = GetI32(b, 717);
+      gCaller.minutesTodayAtStart = GetI16(b, 721);
       break;
     case BbsFamily::SuperBbs:
       gCaller.name = Text(b, 241, 35);
@@ -115,10 +117,12 @@ void WriteDropFile() {
   switch (family) {
     case BbsFamily::RemoteAccess: {
       PutU16(b, 691, ClampToWord(c.securityLevel));
-      const std::int64_t kbToday = std::int64_t{GetI32(b, 717)} + c.kbAtStart - c.kbLeft;
+      // From the counters as they were at the start, not as read back: a
+      // second write in the same call then replaces the first.
+      const std::int64_t kbToday = std::int64_t{c.kbTodayAtStart} + c.kbAtStart - c.kbLeft;
       PutI32(b, 717, ClampToLong(kbToday));
       const std::int64_t minutesToday =
-          std::int64_t{GetI16(b, 721)} + (std::int64_t{c.minutesAtStart} - c.minutesLeft) - DoorMinutes();
+          std::int64_t{c.minutesTodayAtStart} + (std::int64_t{c.minutesAtStart} - c.minutesLeft) - DoorMinutes();
       PutI16(b, 721, ClampToInt(minutesToday));
       break;
     }

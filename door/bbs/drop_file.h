@@ -6,5 +6,7 @@
 // Fills gCaller from the drop file of the selected family in the BBS path.
 // Missing: error 102.  Too short: a clear error naming the file and both sizes.
 void ReadDropFile();
-// Re-reads the drop file, applies gCaller and rewrites it.
+// Re-reads the drop file, applies gCaller and rewrites it.  Writing it again
+// in the same call gives the same file for the same gCaller: the counters
+// the first family adds to are taken as they were at the start.
 void WriteDropFile();

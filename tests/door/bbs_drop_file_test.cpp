@@ -73,9 +73,38 @@ TEST_F(DropFileTest, RemoteAccessWorkedExample) {
   ExpectOnlyChanged(b, "EXITINFO.BBS", {691, 692, 717, 718, 719, 720, 721, 722});
 }
 
+// The exit writes the drop file, and so may a save in the middle of a call:
+// every write of a call starts from the counters the BBS wrote, so a second
+// write never counts the call twice.
+TEST_F(DropFileTest, RemoteAccessWrittenAgainInTheSameCallCountsOnce) {
+  SelectBbsFamily(1);
+  Bytes b(2363, 0);
+  PutText(b, 241, "John Doe");
+  Put32(b, 717, 250);
+  Put16(b, 721, 40);
+  Put16(b, 1293, 60);
+  Put16(b, 1305, 1000);
+  WriteBytes(dir.File("EXITINFO.BBS"), b);
+  ReadDropFile();
+  gCaller.minutesLeft = 35;  // 25 minutes deposited, 5 minutes in the door
+  gCaller.kbLeft = 700;      // 300 KB deposited
+  WriteDropFile();
+  const Bytes first = ReadBytes(dir.File("EXITINFO.BBS"));
+  EXPECT_EQ(I32At(first, 717), 250 + 300);
+  EXPECT_EQ(I16At(first, 721), 40 + 25 - 5);
+  WriteDropFile();
+  EXPECT_EQ(ReadBytes(dir.File("EXITINFO.BBS")), first);
+  gCaller.minutesLeft = 30;  // 5 more later in the call
+  WriteDropFile();
+  const Bytes last = ReadBytes(dir.File("EXITINFO.BBS"));
+  EXPECT_EQ(I32At(last, 717), 250 + 300);
+  EXPECT_EQ(I16At(last, 721), 40 + 30 - 5);
+}
+
 TEST_F(DropFileTest, RemoteAccessDoorMinutesCountAcrossMidnightAndStayInTheirField) {
   SelectBbsFamily(1);
   Bytes b(2363, 0);
+  PutText(b, 241, "John Doe");
   Put16(b, 721, 32760);
   Put16(b, 1293, 100);
   WriteBytes(dir.File("EXITINFO.BBS"), b);
@@ -94,6 +123,7 @@ TEST_F(DropFileTest, RemoteAccessDoorMinutesCountAcrossMidnightAndStayInTheirFie
 TEST_F(DropFileTest, RemoteAccessKbTodayStaysInside32Bits) {
   SelectBbsFamily(1);
   Bytes b(2363, 0);
+  PutText(b, 241, "John Doe");
   Put32(b, 717, 2147483000);
   Put16(b, 1305, 1000);
   WriteBytes(dir.File("EXITINFO.BBS"), b);
@@ -101,9 +131,10 @@ TEST_F(DropFileTest, RemoteAccessKbTodayStaysInside32Bits) {
   gCaller.kbLeft = -2147483000;
   WriteDropFile();
   EXPECT_EQ(I32At(ReadBytes(dir.File("EXITINFO.BBS")), 717), 2147483647);
-  gCaller.kbLeft = 2147483647;
   Put32(b, 717, -2147483000);
   WriteBytes(dir.File("EXITINFO.BBS"), b);
+  ReadDropFile();
+  gCaller.kbLeft = 2147483647;
   WriteDropFile();
   EXPECT_EQ(I32At(ReadBytes(dir.File("EXITINFO.BBS")), 717), -2147483647 - 1);
 }

@@ -86,6 +86,8 @@ class RunModuleTest : public ::testing::Test {
     std::filesystem::current_path(before_);
     platform::SetProcessLauncher(nullptr);
     platform::SetClock(nullptr);
+    // Later tests of the program read the SysOp's lines on standard error.
+    platform::SetConsole(platform::MakeHeadlessConsole());
   }
 
   std::string Info() const { return gConfig.modulesPath + "VXINFO.DAT"; }
