@@ -214,16 +214,20 @@ TEST_F(RunModuleTest, AnEndAfterTheRunSavesFromTheDoorsDirectory) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   static std::filesystem::path home;
   home = std::filesystem::current_path();
-  platform::InstallExitProcedure([] {
-    std::fprintf(stderr, "%s\n", std::filesystem::current_path() == home ? "saved at home" : "saved elsewhere");
-  });
+  // Installed in the dying child only.
+  const auto runWithProbe = [this] {
+    platform::InstallExitProcedure([] {
+      std::fprintf(stderr, "%s\n", std::filesystem::current_path() == home ? "saved at home" : "saved elsewhere");
+    });
+    RunModule(module);
+  };
   launcher.module = [] { std::filesystem::remove("VXINFO.DAT"); };
-  EXPECT_EXIT(RunModule(module), ::testing::ExitedWithCode(2), "MODULES/VXINFO.DAT.*\n.*saved at home");
+  EXPECT_EXIT(runWithProbe(), ::testing::ExitedWithCode(2), "MODULES/VXINFO.DAT.*\n.*saved at home");
   StartRemoteCall();
   platform::SetConsole(platform::MakeHeadlessConsole());
   fakeLine.resumeFails = true;
   ModuleSets(0, "");
-  EXPECT_EXIT(RunModule(module), ::testing::ExitedWithCode(0), "saved at home");
+  EXPECT_EXIT(runWithProbe(), ::testing::ExitedWithCode(0), "saved at home");
 }
 
 }  // namespace
