@@ -1,6 +1,7 @@
 #include "platform/process_launcher.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -47,9 +48,30 @@ void GiveTerminal(int fd, pid_t group) {
   sigaction(SIGTTOU, &old, nullptr);
 }
 
+// Kernels before close_range: one descriptor at a time, up to the limit.
+void CloseRangeOnExec(unsigned first, unsigned last, int openMax) {
+  if (syscall(SYS_close_range, first, last, CLOSE_RANGE_CLOEXEC) == 0) return;
+  for (unsigned fd = first; fd <= last && fd < static_cast<unsigned>(openMax); ++fd)
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+// Every descriptor from 3 up closes at exec but those in `keep` (sorted, -1
+// for none), which stay as they are: the child gets its standard streams and
+// no descriptor of the door's own (the SysOp's terminal among them).  A line
+// handed down by the BBS stays at its number, as VLTRN_PORT=socket:N names it.
+void CloseOthersOnExec(const int (&keep)[2], int openMax) {
+  unsigned first = 3;
+  for (int k : keep) {
+    if (k < static_cast<int>(first)) continue;
+    if (static_cast<unsigned>(k) > first) CloseRangeOnExec(first, static_cast<unsigned>(k) - 1, openMax);
+    first = static_cast<unsigned>(k) + 1;
+  }
+  CloseRangeOnExec(first, ~0U, openMax);
+}
+
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void ExecChild(const ChildSpec& spec, char* const* argv, char* const* envp, const OpenedFiles& files,
-                            int terminal, int reportFd) {
+                            int terminal, int reportFd, int openMax) {
   setpgid(0, 0);
   if (terminal >= 0) GiveTerminal(terminal, getpid());
   // The door ignores SIGPIPE; a child starts with the default.
@@ -63,6 +85,9 @@ void GiveTerminal(int fd, pid_t group) {
   place(files.in, STDIN_FILENO);
   place(files.out, STDOUT_FILENO);
   place(files.err, STDERR_FILENO);
+  const int a = spec.inputDescriptor, b = spec.outputDescriptor;
+  const int keep[2] = {a < b ? a : b, a < b ? b : a};
+  CloseOthersOnExec(keep, openMax);
   execve(spec.program.c_str(), argv, envp);
   const int error = errno;
   [[maybe_unused]] const ssize_t n = write(reportFd, &error, sizeof error);
@@ -142,6 +167,8 @@ class LiveLauncher final : public ProcessLauncher {
 
     const int input = spec.inputDescriptor >= 0 ? spec.inputDescriptor : STDIN_FILENO;
     const int terminal = !spec.inputFile && DoorOwnsTerminal(input) ? input : -1;
+    const long limit = sysconf(_SC_OPEN_MAX);
+    const int openMax = limit > 0 && limit < 65536 ? static_cast<int>(limit) : 65536;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
       outcome.error = errno;
@@ -154,7 +181,7 @@ class LiveLauncher final : public ProcessLauncher {
       close(report[1]);
       return outcome;
     }
-    if (pid == 0) ExecChild(spec, argv.data(), envp.data(), files, terminal, report[1]);
+    if (pid == 0) ExecChild(spec, argv.data(), envp.data(), files, terminal, report[1], openMax);
     setpgid(pid, pid);  // also here, so that a signal can reach the group at once
     close(report[1]);
     int execError = 0;

@@ -4,6 +4,8 @@
 // the program's own exit code.  The child runs in a process group of its own;
 // a hang-up or termination signal that reaches the door while it waits is
 // passed on to that group (the door itself ends once the child has gone).
+// The child gets its standard streams and the descriptors handed over as
+// them, none of the door's own.
 // Tests install a fake to see what would be run.
 #include <optional>
 #include <string>

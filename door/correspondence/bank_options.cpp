@@ -1,12 +1,12 @@
 #include "door/correspondence/bank_options.h"
 
 #include "door/correspondence/bank_rates.h"
-#include "door/correspondence/option_screens.h"
 #include "door/correspondence/passbook_viewer.h"
 #include "door/correspondence/send_message.h"
 #include "door/correspondence/user_list.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
+#include "door/services/service_screen.h"
 
 void BankOptions() {
   ClearWorkArea();
@@ -20,7 +20,7 @@ void BankOptions() {
       case '2': PassbookViewer(); return;
       case '3': SendMessage(); return;
       case '4': BankRatesInfo(); return;
-      case key::kEnter: ReturnToMainMenu(); return;
+      case key::kEnter: BackToMenu(); return;
       default: break;
     }
   }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "door/bank/config.h"
-#include "door/correspondence/option_screens.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
+#include "door/services/service_screen.h"
 
 namespace {
 
@@ -48,5 +48,5 @@ void BankRatesInfo() {
                       {"`NBank Rob Win (KB)  : `B[`P", c.bankRobWinKb},
                       {"`NUser Rob Win (Time): `B[`P", c.userRobWinTime},
                       {"`NUser Rob Win (KB)  : `B[`P", c.userRobWinKb}}));
-  ReturnToMainMenu();
+  BackToMenu();
 }

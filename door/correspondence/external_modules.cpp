@@ -117,10 +117,12 @@ void ApplyInfo(const VxInfo& v, const ModuleEntry& module) {
   gSession.statusBackground = v.statusBackground;
 }
 
-// The figures the module left; a missing or damaged file ends the door
-// through the run-time error report (the exit handler saves the account).
-void ReadBackInfo(const ModuleEntry& module) {
-  const std::string path = platform::ResolveFile("", kInfoFile);
+// The figures the module left in `modules`; a missing or damaged file ends
+// the door through the run-time error report (the exit handler saves the
+// account).  Read by its full name from the door's own directory, so that
+// the exit handler's relative paths (drop file, log) still hold.
+void ReadBackInfo(const ModuleEntry& module, const std::string& modules) {
+  const std::string path = platform::ResolveFile(modules, kInfoFile);
   errno = 0;
   const auto lines = platform::ReadTextLines(path);
   if (!lines) platform::RunTimeError(path, errno != 0 ? errno : ENOENT);
@@ -165,6 +167,7 @@ void RunModule(const ModuleEntry& module) {
 
   const std::string before = platform::CurrentDirectory();
   ChangeToModules();
+  const std::string modules = platform::CurrentDirectory();
   const std::string info = FormatVxInfo(InfoFromCall());
   platform::WriteFileAtomically(platform::ResolveFile("", kInfoFile),
                                 std::vector<std::uint8_t>(info.begin(), info.end()));
@@ -178,6 +181,8 @@ void RunModule(const ModuleEntry& module) {
   // Whatever the module's own exit code, it ran; only a failure to start counts.
   const bool failed = !run.childRan;
   const bool signalled = platform::TerminationSignal() != 0;
+  // Back home before anything can end the door.
+  platform::ChangeDirectory(before);
   if (line == nullptr) {
     platform::Console().Resume();
   } else if (!signalled && line->CarrierDetect()) {
@@ -186,7 +191,6 @@ void RunModule(const ModuleEntry& module) {
     line->SetSpeed(gSession.baudRate);
   }
 
-  platform::ChangeDirectory(before);
   ReloadAccount();
   // A hang-up or termination while the module ran: end now, saving the account.
   EndSessionOnSignal();
@@ -197,9 +201,7 @@ void RunModule(const ModuleEntry& module) {
     Pause(2);
     return;
   }
-  ChangeToModules();
-  ReadBackInfo(module);
-  platform::ChangeDirectory(before);
+  ReadBackInfo(module, modules);
 }
 
 void ExternalModulesMenu() {

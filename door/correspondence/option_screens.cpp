@@ -3,11 +3,9 @@
 #include "common/cp437.h"
 #include "common/text.h"
 #include "door/bank/main_screen.h"
-#include "door/runtime/balance_column.h"
 #include "door/runtime/door_screen.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
-#include "door/runtime/work_area.h"
 
 namespace {
 
@@ -50,14 +48,6 @@ bool ListRecords(platform::RecordReader& file,
   }
   file.Close();
   return true;
-}
-
-void ReturnToMainMenu() {
-  ShowBalanceColumn();
-  ClearWorkArea();
-  DrawLogo();
-  ClearSelectLine();
-  ShowSelectPrompt();
 }
 
 std::string BoxRule(char left, std::initializer_list<std::size_t> runs, char joint, char right) {

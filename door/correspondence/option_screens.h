@@ -1,7 +1,6 @@
 #pragma once
-// How the bank options begin and end: the full-screen pages that replace the
-// main screen for a while, the lists that pause every 16 lines, and the way
-// back to the main menu.
+// What the bank options' pages share: the full-screen pages that replace the
+// main screen for a while, the lists that pause every 16 lines, and box rules.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,9 +27,6 @@ void EndFullScreenPage();
 bool ListRecords(platform::RecordReader& file,
                  const std::function<bool(std::span<const std::uint8_t>)>& listIfWanted,
                  const std::function<void()>& heading, const std::function<void()>& pauseLine, int& listed);
-
-// The balance column, the logo in the work area and the select prompt.
-void ReturnToMainMenu();
 
 // A box rule: the left corner, runs of horizontal lines joined by `joint`, the
 // right corner (CP437 characters).

@@ -21,6 +21,7 @@
 #include "door/runtime/door_screen.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
+#include "door/services/service_screen.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/record_reader.h"
@@ -143,7 +144,10 @@ void PassbookViewer() {
       case 'E': ListEntries({}); return;
       case 'V': ListEntries(AskStartDate()); return;
       case 'P': PassbookHelp(); return;
-      case key::kEnter: ReturnToMainMenu(); return;
+      case key::kEnter:
+        ClearSelectLine();  // the question stands there
+        BackToMenu();
+        return;
       default: break;
     }
   }

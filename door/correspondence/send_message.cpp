@@ -30,7 +30,6 @@ void InputBar(int row, int width) {
 }
 
 void Notice(const std::string& text) {
-  DoorWrite("\x1b[0m");
   ClearWorkArea();
   ShowWorkTitle(kTitle);
   ShowWorkText(text);
@@ -66,6 +65,7 @@ class WorkAreaPages : public PageEditorScreen {
     // The message base takes no more: what fits goes, and the message is sent.
     const std::string part = FitToRoom(text, room);
     if (!part.empty()) AddMessageLine(part);
+    DoorWrite("\x1b[0m");  // out of the editor's input colours
     Notice("`NThe message is full: it is sent with as much of this page as fits. `|`|" + kEnterAtRight);
     return false;
   }
@@ -89,6 +89,7 @@ void SendMessage() {
   const std::string recipient = Trim(typed);
   if (recipient.empty()) return Leave();
   if (FindAccount(recipient).index < 0) {
+    DoorWrite("\x1b[0m");
     Notice("Sorry, there is no user by that name in the userfiles. `|`|`B[`PENTER`B]");
     return Leave();
   }

@@ -4,6 +4,7 @@
 // start leaves VXINFO.DAT, and a damaged VXINFO.DAT ends the door.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/process_launcher.h"
+#include "platform/program_end.h"
 #include "platform/record_file.h"
 #include "support/temp_dir.h"
 
@@ -206,6 +208,28 @@ TEST_F(RunModuleTest, ADamagedExchangeFileEndsTheDoor) {
   EXPECT_EXIT(RunModule(module), ::testing::ExitedWithCode(2), "VXINFO.DAT: unexpected end of file");
   ModuleSets(15, "lots");
   EXPECT_EXIT(RunModule(module), ::testing::ExitedWithCode(2), "VXINFO.DAT");
+}
+
+// The exit handler finds the drop file and the log by paths that may be
+// relative to the door's directory: every end after a run starts from there.
+TEST_F(RunModuleTest, AnEndAfterTheRunSavesFromTheDoorsDirectory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static std::filesystem::path home;
+  home = std::filesystem::current_path();
+  // Installed in the dying child only.
+  const auto runWithProbe = [this] {
+    platform::InstallExitProcedure([] {
+      std::fprintf(stderr, "%s\n", std::filesystem::current_path() == home ? "saved at home" : "saved elsewhere");
+    });
+    RunModule(module);
+  };
+  launcher.module = [] { std::filesystem::remove("VXINFO.DAT"); };
+  EXPECT_EXIT(runWithProbe(), ::testing::ExitedWithCode(2), "MODULES/VXINFO.DAT.*\n.*saved at home");
+  StartRemoteCall();
+  platform::SetConsole(platform::MakeHeadlessConsole());
+  fakeLine.resumeFails = true;
+  ModuleSets(0, "");
+  EXPECT_EXIT(runWithProbe(), ::testing::ExitedWithCode(0), "saved at home");
 }
 
 }  // namespace

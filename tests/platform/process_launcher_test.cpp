@@ -89,4 +89,23 @@ TEST(ProcessLauncher, StreamsRedirectionsAndEnvironment) {
   EXPECT_EQ(testsupport::ReadText(dir / "fd-out"), "hello\n");
 }
 
+TEST(ProcessLauncher, OnlyTheStandardStreamsAndTheLineReachTheChild) {
+  testsupport::TempDir dir;
+  harness::WriteFileText(dir / "in", "");
+  // Descriptors of the door's that are not close-on-exec: one of its own, and
+  // the caller's line handed over (kept at its number, as socket:N names it).
+  const int own = fcntl(open((dir / "in").c_str(), O_RDONLY | O_CLOEXEC), F_DUPFD, 40);
+  const int line = fcntl(own, F_DUPFD, 50);
+  ASSERT_GE(own, 40);
+  ASSERT_GE(line, 50);
+  platform::ChildSpec spec = Shell("test ! -e /proc/$$/fd/" + std::to_string(own) + " && test -e /proc/$$/fd/" +
+                                   std::to_string(line));
+  spec.inputDescriptor = line;
+  EXPECT_EQ(platform::CurrentLauncher().Run(spec).exitCode, 0);
+  // Still open in the door.
+  EXPECT_GE(fcntl(own, F_GETFD), 0);
+  close(own);
+  close(line);
+}
+
 }  // namespace
