@@ -8,6 +8,7 @@
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
+#include "door/bank/save_on_exit.h"
 #include "door/bank/config.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/pause.h"
@@ -161,8 +162,10 @@ ChildStreams ModuleStreams(platform::CallerLine* line) {
 
 void RunModule(const ModuleEntry& module) {
   // The module sees the account as the door holds it, and may change the file.
-  WriteAccount(gCall.recordIndex, gAccount);
-  BankFile().Sync();
+  // The drop file goes first, as at the exit: the account then holds the
+  // call's deposits, and a door killed while the module runs must not leave
+  // them both banked and still in the BBS allowance.
+  SaveCallNow();
   CloseBankFile();
 
   const std::string before = platform::CurrentDirectory();

@@ -194,6 +194,32 @@ TEST_F(Modules, HangUpSignalWhileAModuleRunsReachesItAndTheDoorSaves) {
   EXPECT_TRUE(RewrittenSinceAged(fx.BbsFile("EXITINFO.BBS")));
 }
 
+// The door killed while a module runs: the account the module was given
+// holds the call's deposit, and so does the drop file, so the minutes are
+// neither lost nor both banked and still the caller's.
+TEST_F(Modules, KilledWhileAModuleRunsTheDropFileAndTheAccountAgree) {
+  Script("kill.sh", "printf 'Module running\\r\\n'\nkill -KILL $PPID\n");
+  Index({{"Kill", "kill.sh"}});
+  const harness::Bytes dropBefore = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+  auto door = StartAtMenu();
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("10\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "130"));
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_EQ(status.signal, SIGKILL) << status.Describe();
+  const harness::Bytes bank = Bank();
+  EXPECT_EQ(I32At(bank, 266), 130);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  // Minutes used today rose by the 10 deposited (less whole minutes in the door: none).
+  const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
+  EXPECT_EQ(I16At(drop, 721) - I16At(dropBefore, 721), 10);
+}
+
 }  // namespace
 
 namespace {
