@@ -1,14 +1,15 @@
 #include "door/runtime/in_use_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/text.h"
 #include "door/runtime/door_session.h"
-#include "platform/clock.h"
 #include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
@@ -44,7 +45,8 @@ std::vector<std::string> HoldersLines(const std::string& path) {
       lines = std::move(*read);
       if (lines.size() >= 7) break;
     }
-    platform::Sleep(0.01);
+    // Real time, whatever clock the session runs on: the wait is for another program.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return lines;
 }

@@ -215,9 +215,11 @@ TEST_F(Modules, KilledWhileAModuleRunsTheDropFileAndTheAccountAgree) {
   const harness::Bytes bank = Bank();
   EXPECT_EQ(I32At(bank, 266), 130);
   EXPECT_TRUE(AccountSealVerifies(bank));
-  // Minutes used today rose by the 10 deposited (less whole minutes in the door: none).
+  // Minutes used today rose by the 10 deposited, and by the one begun in the
+  // door once the first hundredth has passed (the minutes left are whole).
   const harness::Bytes drop = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
-  EXPECT_EQ(I16At(drop, 721) - I16At(dropBefore, 721), 10);
+  const int used = I16At(drop, 721) - I16At(dropBefore, 721);
+  EXPECT_TRUE(used == 10 || used == 11) << used;
 }
 
 }  // namespace
