@@ -66,7 +66,7 @@ JournalRecord Prepare(const AccountOperation& operation) {
 
   const DosDateTime now = DosDateTime::From(platform::Now());
   for (PassbookEntry entry : operation.passbook) {
-    entry.userName = gCaller.name;
+    if (entry.userName.empty()) entry.userName = gCaller.name;
     entry.postedAt = now;
     j.passbook.push_back(EncodeRecord(entry));
   }
@@ -116,6 +116,28 @@ void FinishAppend(const JournalRecord& j) {
   data.Sync();
 }
 
+// The steps once the data file holds the operation.
+void AfterTheData(const JournalRecord& j) {
+  Step("data");
+  WriteStoredAccount(BankFile(), j);
+  WritePassbook(j);
+  RemoveJournal();
+}
+
+// The record written in place unless it has changed since the journal: then
+// it was written already (a later change is another operation's).
+void FinishRewrite(const JournalRecord& j) {
+  const std::size_t size = j.recordSize;
+  const std::span<const std::uint8_t> before(j.record.data(), size);
+  const std::span<const std::uint8_t> after(j.record.data() + size, size);
+  platform::RecordFile data;
+  if (!data.Open(DataPath(j.dataFile), size)) return;
+  const auto there = data.Read(j.recordsBefore);
+  if (!there || !std::equal(there->begin(), there->end(), before.begin(), before.end())) return;
+  data.Write(j.recordsBefore, after);
+  data.Sync();
+}
+
 }  // namespace
 
 void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
@@ -137,10 +159,7 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
   data.Write(count, record);
   data.Sync();
   data.Close();
-  Step("data");
-  WriteStoredAccount(BankFile(), j);
-  WritePassbook(j);
-  RemoveJournal();
+  AfterTheData(j);
 }
 
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
@@ -150,10 +169,35 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
   j.workFile = workFile;
   WriteJournal(j);
   platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
-  Step("data");
-  WriteStoredAccount(BankFile(), j);
-  WritePassbook(j);
-  RemoveJournal();
+  AfterTheData(j);
+}
+
+void RewriteWithAccount(const std::string& dataFile, std::size_t recordSize, std::int64_t index,
+                        std::span<const std::uint8_t> record, const AccountOperation& operation) {
+  JournalRecord j = Prepare(operation);
+  j.kind = JournalRecord::Kind::kRewrite;
+  j.dataFile = dataFile;
+  j.recordSize = static_cast<std::uint32_t>(recordSize);
+  const std::string path = DataPath(dataFile);
+  if (index < 0 || index > INT32_MAX || record.size() != recordSize || 2 * recordSize > JournalRecord::kMaxRecord)
+    platform::RunTimeError(path, EINVAL);
+  j.recordsBefore = static_cast<std::uint32_t>(index);
+
+  platform::RecordFile data;
+  if (!data.Open(path, recordSize)) platform::RunTimeError(path, ENOENT);
+  const auto before = data.Read(j.recordsBefore);
+  if (!before) platform::RunTimeError(path, 0);
+  j.record.assign(before->begin(), before->end());
+  j.record.insert(j.record.end(), record.begin(), record.end());
+  // Never begun unless the next start would take the journal: a plain file
+  // name, and not the caller's own record, which the account step would write
+  // again without this change.
+  if (!DecodeJournal(EncodeJournal(j))) platform::RunTimeError(path, EINVAL);
+  WriteJournal(j);
+  data.Write(j.recordsBefore, record);
+  data.Sync();
+  data.Close();
+  AfterTheData(j);
 }
 
 void RecoverAccountJournal() {
@@ -165,6 +209,8 @@ void RecoverAccountJournal() {
     const JournalRecord& j = *journal;
     if (j.kind == JournalRecord::Kind::kAppend) {
       FinishAppend(j);
+    } else if (j.kind == JournalRecord::Kind::kRewrite) {
+      FinishRewrite(j);
     } else if (const std::string work = DataPath(j.workFile); platform::FileExists(work)) {
       platform::ReplaceFile(work, DataPath(j.dataFile));
     }

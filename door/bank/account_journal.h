@@ -26,7 +26,9 @@
 struct AccountOperation {
   // Applied to the caller's stored account (gCall.recordIndex).
   std::function<void(BankAccount&)> change;
-  // The caller's entries (MakePassbookEntry); name and time are filled in.
+  // The entries (MakePassbookEntry), written in this order; the time is
+  // filled in, and the caller's name where an entry names no one (an entry
+  // for another user carries that user's name).
   std::vector<PassbookEntry> passbook;
 };
 
@@ -35,6 +37,10 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
                        const AccountOperation& operation);
 // Renames the flushed `workFile` over `dataFile`.
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation);
+// Writes `record` over record `index` of `dataFile`, which must exist: another
+// user's record in BANKINFO.DAT, never the caller's own.
+void RewriteWithAccount(const std::string& dataFile, std::size_t recordSize, std::int64_t index,
+                        std::span<const std::uint8_t> record, const AccountOperation& operation);
 
 // Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that
 // does not decode is a torn write from before the operation began: removed.
