@@ -124,18 +124,15 @@ void AfterTheData(const JournalRecord& j) {
   RemoveJournal();
 }
 
-// The record written in place unless it has changed since the journal: then
-// it was written already (a later change is another operation's).
-void FinishRewrite(const JournalRecord& j) {
-  const std::size_t size = j.recordSize;
-  const std::span<const std::uint8_t> before(j.record.data(), size);
-  const std::span<const std::uint8_t> after(j.record.data() + size, size);
-  platform::RecordFile data;
-  if (!data.Open(DataPath(j.dataFile), size)) return;
-  const auto there = data.Read(j.recordsBefore);
-  if (!there || !std::equal(there->begin(), there->end(), before.begin(), before.end())) return;
-  data.Write(j.recordsBefore, after);
-  data.Sync();
+// Another user's record written over its place unless it has changed since
+// the journal: then it was written already.
+void FinishRewrite(platform::RecordFile& bank, const JournalRecord& j) {
+  const std::span<const std::uint8_t> before(j.record.data(), BankAccount::kSize);
+  const std::span<const std::uint8_t> after(j.record.data() + BankAccount::kSize, BankAccount::kSize);
+  RecordBytes<BankAccount> stored{};
+  if (!bank.Read(j.recordsBefore, stored) || !SameAccount(stored, before)) return;
+  bank.Write(j.recordsBefore, after);
+  bank.Sync();
 }
 
 }  // namespace
@@ -172,31 +169,25 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
   AfterTheData(j);
 }
 
-void RewriteWithAccount(const std::string& dataFile, std::size_t recordSize, std::int64_t index,
-                        std::span<const std::uint8_t> record, const AccountOperation& operation) {
+void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation) {
   JournalRecord j = Prepare(operation);
   j.kind = JournalRecord::Kind::kRewrite;
-  j.dataFile = dataFile;
-  j.recordSize = static_cast<std::uint32_t>(recordSize);
-  const std::string path = DataPath(dataFile);
-  if (index < 0 || index > INT32_MAX || record.size() != recordSize || 2 * recordSize > JournalRecord::kMaxRecord)
-    platform::RunTimeError(path, EINVAL);
+  j.dataFile = "BANKINFO.DAT";
+  j.recordSize = BankAccount::kSize;
+  platform::RecordFile& bank = BankFile();
+  // Never the caller's own record, which the account step would write again
+  // without this change.
+  if (index < 0 || index > INT32_MAX || index == j.accountIndex) platform::RunTimeError(bank.Path(), EINVAL);
   j.recordsBefore = static_cast<std::uint32_t>(index);
-
-  platform::RecordFile data;
-  if (!data.Open(path, recordSize)) platform::RunTimeError(path, ENOENT);
-  const auto before = data.Read(j.recordsBefore);
-  if (!before) platform::RunTimeError(path, 0);
+  const auto before = bank.Read(j.recordsBefore);
+  if (!before) platform::RunTimeError(bank.Path(), 0);
+  SealRecord(account);
+  const RecordBytes<BankAccount> after = EncodeRecord(account);
   j.record.assign(before->begin(), before->end());
-  j.record.insert(j.record.end(), record.begin(), record.end());
-  // Never begun unless the next start would take the journal: a plain file
-  // name, and not the caller's own record, which the account step would write
-  // again without this change.
-  if (!DecodeJournal(EncodeJournal(j))) platform::RunTimeError(path, EINVAL);
+  j.record.insert(j.record.end(), after.begin(), after.end());
   WriteJournal(j);
-  data.Write(j.recordsBefore, record);
-  data.Sync();
-  data.Close();
+  bank.Write(j.recordsBefore, after);
+  bank.Sync();
   AfterTheData(j);
 }
 
@@ -209,15 +200,14 @@ void RecoverAccountJournal() {
     const JournalRecord& j = *journal;
     if (j.kind == JournalRecord::Kind::kAppend) {
       FinishAppend(j);
-    } else if (j.kind == JournalRecord::Kind::kRewrite) {
-      FinishRewrite(j);
     } else if (const std::string work = DataPath(j.workFile); platform::FileExists(work)) {
       platform::ReplaceFile(work, DataPath(j.dataFile));
     }
-    // The account is written only while it is still as it was before the
-    // operation: an exit save after an error in between already holds the change.
     platform::RecordFile bank;
     bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);
+    if (j.kind == JournalRecord::Kind::kRewrite) FinishRewrite(bank, j);
+    // The account is written only while it is still as it was before the
+    // operation: an exit save after an error in between already holds the change.
     RecordBytes<BankAccount> stored{};
     if (bank.Read(static_cast<std::uint64_t>(j.accountIndex), stored) && SameAccount(stored, j.before))
       WriteStoredAccount(bank, j);

@@ -37,10 +37,9 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
                        const AccountOperation& operation);
 // Renames the flushed `workFile` over `dataFile`.
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation);
-// Writes `record` over record `index` of `dataFile`, which must exist: another
-// user's record in BANKINFO.DAT, never the caller's own.
-void RewriteWithAccount(const std::string& dataFile, std::size_t recordSize, std::int64_t index,
-                        std::span<const std::uint8_t> record, const AccountOperation& operation);
+// Writes `account`, resealed, over record `index` of BANKINFO.DAT: another
+// user's account, never the caller's own.
+void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation);
 
 // Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that
 // does not decode is a torn write from before the operation began: removed.

@@ -91,10 +91,11 @@ std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
   if (j.kind == JournalRecord::Kind::kAppend) {
     if (j.recordSize == 0 || j.record.size() != j.recordSize) return std::nullopt;
   } else if (j.kind == JournalRecord::Kind::kRewrite) {
-    if (j.recordSize == 0 || j.record.size() != 2 * std::size_t{j.recordSize}) return std::nullopt;
-    // Written over the caller's own record, the account step would undo it.
-    if (UpperCase(j.dataFile) == "BANKINFO.DAT" && std::int64_t{j.recordsBefore} == j.accountIndex)
+    if (UpperCase(j.dataFile) != "BANKINFO.DAT" || j.recordSize != BankAccount::kSize ||
+        j.record.size() != 2 * std::size_t{BankAccount::kSize})
       return std::nullopt;
+    // Written over the caller's own record, the account step would undo it.
+    if (std::int64_t{j.recordsBefore} == j.accountIndex) return std::nullopt;
   } else if (!PlainFileName(j.workFile) || !j.record.empty()) {
     return std::nullopt;
   }

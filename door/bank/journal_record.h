@@ -7,20 +7,20 @@
 //   offset  width  field
 //        0      4  "VXJ1"
 //        4      1  kind: 1 a record appended to the data file, 2 a work file renamed over it,
-//                  3 another record of the data file written in place
+//                  3 another user's account written in place in the data file, BANKINFO.DAT
 //        5     13  data file name, LString[12]
 //       18     13  work file name, LString[12] (kind 2)
-//       31      4  record size of the data file (kinds 1 and 3)
+//       31      4  record size of the data file (kind 1; kind 3: 1313)
 //       35      4  records in the data file before the append (kind 1), the record's number (kind 3)
 //       39      4  the account's record number in BANKINFO.DAT
 //       43   1313  the account as stored before the operation
 //     1356   1313  the account after it, sealed
 //     2669      2  length n of the record part (at most 2626)
-//     2671      n  the record part: the appended record (kind 1); the record as stored
-//                  before, then after, each of the record size (kind 3)
+//     2671      n  the record part: the appended record (kind 1); the other account as
+//                  stored before, then after it, sealed, 1313 bytes each (kind 3)
 //   2671+n      4  records in PASSBOOK.DAT before the operation's entries
 //   2675+n      4  number m of passbook entries
-//   2679+n   60*m  the entries, stamped
+//   2679+n   60*m  the entries, stamped (each with its holder's name)
 //     end       4  CRC-32 of all bytes before it
 #include <cstdint>
 #include <optional>
@@ -44,15 +44,15 @@ struct JournalRecord {
   std::int32_t accountIndex = -1;
   RecordBytes<BankAccount> before{};
   RecordBytes<BankAccount> after{};
-  std::vector<std::uint8_t> record;  // kRewrite: before and after, recordSize each
+  std::vector<std::uint8_t> record;  // kRewrite: the other account before and after
   std::uint32_t passbookBefore = 0;
   std::vector<RecordBytes<PassbookEntry>> passbook;
 };
 
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& journal);
 // nullopt unless the bytes are a whole journal with a matching CRC, a known
-// kind, plain file names (no directory part) and consistent sizes, and a
-// record written in place is not the caller's own account.
+// kind, plain file names (no directory part) and consistent sizes, and an
+// account written in place is another user's in BANKINFO.DAT.
 std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> bytes);
 // A name of the door's own directory: 1..12 of A-Z a-z 0-9 $ _ . and not starting with a dot.
 bool PlainFileName(const std::string& name);

@@ -6,7 +6,6 @@
 #include "common/message_base.h"
 #include "common/real_convert.h"
 #include "common/records/passbook_entry.h"
-#include "common/seal.h"
 #include "common/text.h"
 #include "door/bank/account_journal.h"
 #include "door/bank/activity_log.h"
@@ -77,8 +76,7 @@ void UserRobberyWon(const FoundAccount& found) {
     gain.passbook.push_back(
         StampPassbookEntry(victim, MakePassbookEntry(kItemINS, 0, back.kb, 0, back.minutes, settled)));
   gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, kb, 0, minutes, gAccount));
-  SealRecord(settled);
-  RewriteWithAccount("BANKINFO.DAT", BankAccount::kSize, found.index, EncodeRecord(settled), gain);
+  WriteOtherAccountWithAccount(found.index, settled, gain);
 
   SendBankMessage("Vaulteron Criminology", victim, "Robbery",
                   "`NSomeone has broken into your account and stolen `B[`P" + Amounts(minutes, kb) + "!");
