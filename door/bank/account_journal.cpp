@@ -46,7 +46,8 @@ void RemoveJournal() {
 
 // The caller's account as stored, the same with the change applied and
 // sealed, and the passbook entries with their place in PASSBOOK.DAT.
-JournalRecord Prepare(const AccountOperation& operation) {
+// `inMemory`: gAccount holds the change already (else it is added to a copy).
+JournalRecord Prepare(const AccountOperation& operation, bool inMemory = true) {
   JournalRecord j;
   if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(BankFile().Path(), EINVAL);
   j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
@@ -57,9 +58,10 @@ JournalRecord Prepare(const AccountOperation& operation) {
     if (operation.change) operation.change(after);
   } else {
     // A damaged record was reset for this call in memory only; sealing the
-    // damaged balances would make them valid.  The account in memory, which
-    // holds the operation already, is stored instead.
+    // damaged balances would make them valid.  The account in memory, with
+    // the operation, is stored instead.
     after = gAccount;
+    if (!inMemory && operation.change) operation.change(after);
   }
   SealRecord(after);
   j.after = EncodeRecord(after);
@@ -170,7 +172,7 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
 }
 
 void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation);
+  JournalRecord j = Prepare(operation, false);
   j.kind = JournalRecord::Kind::kRewrite;
   j.dataFile = "BANKINFO.DAT";
   j.recordSize = BankAccount::kSize;
@@ -186,6 +188,9 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
   j.record.assign(before->begin(), before->end());
   j.record.insert(j.record.end(), after.begin(), after.end());
   WriteJournal(j);
+  // Only now in memory too: an error before this point ends the call through
+  // the exit save, which must not store a gain without the other side.
+  if (operation.change) operation.change(gAccount);
   bank.Write(j.recordsBefore, after);
   bank.Sync();
   AfterTheData(j);

@@ -10,7 +10,7 @@
 // one in memory: deposits and withdrawals of the call live in memory and in
 // the call's allowance, which the drop file settles only at the exit, so they
 // must not become stored half-way.  The caller changes gAccount itself, before
-// the call.  (A stored record whose seal is broken was reset in memory at
+// the call (except for WriteOtherAccountWithAccount).  (A stored record whose seal is broken was reset in memory at
 // entry; then the account in memory is stored as it is.)
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,9 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
 // Renames the flushed `workFile` over `dataFile`.
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation);
 // Writes `account`, resealed, over record `index` of BANKINFO.DAT: another
-// user's account, never the caller's own.
+// user's account, never the caller's own.  Unlike the two above, the change
+// is applied to gAccount here, once the journal is written, since what it
+// takes from the other user must not reach the caller's account before that.
 void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation);
 
 // Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that

@@ -62,20 +62,21 @@ void UserRobberyWon(const FoundAccount& found) {
 
   // The money moves first, in one journalled step: the victim's record
   // (written once with the theft and the insurance together), the caller's
-  // gain on the caller's stored record, and both sides' passbook entries, so
-  // that a crash loses and doubles nothing; at most a notice goes untold.
-  gAccount.timeBanked = AddClamped(gAccount.timeBanked, minutes);
-  gAccount.kbBanked = AddClamped(gAccount.kbBanked, kb);
-  AccountOperation gain{[&](BankAccount& stored) {
-                          stored.timeBanked = AddClamped(stored.timeBanked, minutes);
-                          stored.kbBanked = AddClamped(stored.kbBanked, kb);
+  // gain on the caller's stored record (and on gAccount), and both sides'
+  // passbook entries, so that a crash loses and doubles nothing; at most a
+  // notice goes untold.
+  AccountOperation gain{[&](BankAccount& account) {
+                          account.timeBanked = AddClamped(account.timeBanked, minutes);
+                          account.kbBanked = AddClamped(account.kbBanked, kb);
                         },
                         {}};
+  BankAccount gained = gAccount;
+  gain.change(gained);
   gain.passbook.push_back(StampPassbookEntry(victim, MakePassbookEntry(kItemROB, kb, 0, minutes, 0, robbed)));
   if (insured)
     gain.passbook.push_back(
         StampPassbookEntry(victim, MakePassbookEntry(kItemINS, 0, back.kb, 0, back.minutes, settled)));
-  gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, kb, 0, minutes, gAccount));
+  gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, kb, 0, minutes, gained));
   WriteOtherAccountWithAccount(found.index, settled, gain);
 
   SendBankMessage("Vaulteron Criminology", victim, "Robbery",

@@ -290,14 +290,16 @@ TEST_F(Recovery, RecordWrittenInPlaceAndAccountFinishedOnce) {
 }
 
 TEST_F(Recovery, ARecordWrittenInPlaceWithTheCallersGain) {
-  // Jane is robbed of 50; the caller's call holds 30 more in memory, which stays out.
+  // Jane is robbed of 50; the caller's call holds 30 more in memory, which
+  // stays out of the stored record.  The gain reaches gAccount with the journal.
   gCaller.name = "John Caller";
   testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(Account(100), Account(200, "Jane Victim")));
-  gAccount = DecodeRecord<BankAccount>(Account(100 + 30 + 50));
+  gAccount = DecodeRecord<BankAccount>(Account(100 + 30));
   AccountOperation gain{[](BankAccount& a) { a.timeBanked += 50; }, {}};
   gain.passbook.push_back(StampPassbookEntry("Jane Victim", MakePassbookEntry(kItemROB, 0, 0, 50, 0, {})));
-  gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, 0, 0, 50, gAccount));
+  gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, 0, 0, 50, DecodeRecord<BankAccount>(Account(180))));
   WriteOtherAccountWithAccount(1, DecodeRecord<BankAccount>(Account(150, "Jane Victim")), gain);
+  EXPECT_EQ(gAccount.timeBanked, 180);
 
   const Bytes bank = testsupport::ReadBytes(dir / "BANKINFO.DAT");
   ASSERT_EQ(bank.size(), 2u * 1313);
@@ -314,10 +316,25 @@ TEST_F(Recovery, ARecordWrittenInPlaceWithTheCallersGain) {
   EXPECT_EQ(I32At(book, 60 + 56), 180);
   EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT"));
 
+  // A damaged stored record of the caller (reset in memory at entry) is
+  // replaced by the account in memory with the gain.
+  RecordBytes<BankAccount> damaged = Account(500);
+  damaged[400] ^= 1;
+  testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(damaged, Account(200, "Jane Victim")));
+  CloseBankFile();
+  gAccount = DecodeRecord<BankAccount>(Account(0));
+  WriteOtherAccountWithAccount(1, DecodeRecord<BankAccount>(Account(150, "Jane Victim")), gain);
+  const Bytes reset = testsupport::ReadBytes(dir / "BANKINFO.DAT");
+  EXPECT_EQ(I32At(reset, 266), 50);
+  EXPECT_EQ(reset[400], 0);
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(std::span<const std::uint8_t>(reset).first(1313)));
+  EXPECT_EQ(I32At(reset, 1313 + 266), 150);
+  EXPECT_EQ(gAccount.timeBanked, 50);
+
   // The caller's own record is refused before anything is written.
   EXPECT_EXIT(WriteOtherAccountWithAccount(0, DecodeRecord<BankAccount>(Account(0)), gain),
               ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "BANKINFO\\.DAT");
-  EXPECT_EQ(testsupport::ReadBytes(dir / "BANKINFO.DAT"), bank);
+  EXPECT_EQ(testsupport::ReadBytes(dir / "BANKINFO.DAT"), reset);
   EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT"));
 }
 
