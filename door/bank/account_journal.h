@@ -1,7 +1,7 @@
 #pragma once
-// The caller's stored account written together with a shared data file and
-// the caller's passbook entries, so that a kill at any instant leaves all of
-// them changed or none: the operation is journalled in VXJOURNL.DAT first,
+// The caller's stored account written together with a shared data file (or
+// another user's record in BANKINFO.DAT) and the operation's passbook
+// entries, so that a kill at any instant leaves all of them changed or none: the operation is journalled in VXJOURNL.DAT first,
 // then the data file, the account and the passbook are written, then the
 // journal goes.  The next start (call or nightly run)
 // finishes a journalled operation before anything reads the files.
@@ -10,8 +10,9 @@
 // one in memory: deposits and withdrawals of the call live in memory and in
 // the call's allowance, which the drop file settles only at the exit, so they
 // must not become stored half-way.  The caller changes gAccount itself, before
-// the call (except for WriteOtherAccountWithAccount).  (A stored record whose seal is broken was reset in memory at
-// entry; then the account in memory is stored as it is.)
+// the call (except for WriteOtherAccountWithAccount).  (A stored record whose
+// seal is broken was reset in memory at entry; then the account in memory is
+// stored as it is.)
 #include <cstddef>
 #include <cstdint>
 #include <functional>
