@@ -46,7 +46,8 @@ void RemoveJournal() {
 
 // The caller's account as stored, the same with the change applied and
 // sealed, and the passbook entries with their place in PASSBOOK.DAT.
-JournalRecord Prepare(const AccountOperation& operation) {
+// `inMemory`: gAccount holds the change already (else it is added to a copy).
+JournalRecord Prepare(const AccountOperation& operation, bool inMemory = true) {
   JournalRecord j;
   if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(BankFile().Path(), EINVAL);
   j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
@@ -57,16 +58,17 @@ JournalRecord Prepare(const AccountOperation& operation) {
     if (operation.change) operation.change(after);
   } else {
     // A damaged record was reset for this call in memory only; sealing the
-    // damaged balances would make them valid.  The account in memory, which
-    // holds the operation already, is stored instead.
+    // damaged balances would make them valid.  The account in memory, with
+    // the operation, is stored instead.
     after = gAccount;
+    if (!inMemory && operation.change) operation.change(after);
   }
   SealRecord(after);
   j.after = EncodeRecord(after);
 
   const DosDateTime now = DosDateTime::From(platform::Now());
   for (PassbookEntry entry : operation.passbook) {
-    entry.userName = gCaller.name;
+    if (entry.userName.empty()) entry.userName = gCaller.name;
     entry.postedAt = now;
     j.passbook.push_back(EncodeRecord(entry));
   }
@@ -116,6 +118,25 @@ void FinishAppend(const JournalRecord& j) {
   data.Sync();
 }
 
+// The steps once the data file holds the operation.
+void AfterTheData(const JournalRecord& j) {
+  Step("data");
+  WriteStoredAccount(BankFile(), j);
+  WritePassbook(j);
+  RemoveJournal();
+}
+
+// Another user's record written over its place unless it has changed since
+// the journal: then it was written already.
+void FinishRewrite(platform::RecordFile& bank, const JournalRecord& j) {
+  const std::span<const std::uint8_t> before(j.record.data(), BankAccount::kSize);
+  const std::span<const std::uint8_t> after(j.record.data() + BankAccount::kSize, BankAccount::kSize);
+  RecordBytes<BankAccount> stored{};
+  if (!bank.Read(j.recordsBefore, stored) || !SameAccount(stored, before)) return;
+  bank.Write(j.recordsBefore, after);
+  bank.Sync();
+}
+
 }  // namespace
 
 void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
@@ -137,10 +158,7 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
   data.Write(count, record);
   data.Sync();
   data.Close();
-  Step("data");
-  WriteStoredAccount(BankFile(), j);
-  WritePassbook(j);
-  RemoveJournal();
+  AfterTheData(j);
 }
 
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
@@ -150,10 +168,32 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
   j.workFile = workFile;
   WriteJournal(j);
   platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
-  Step("data");
-  WriteStoredAccount(BankFile(), j);
-  WritePassbook(j);
-  RemoveJournal();
+  AfterTheData(j);
+}
+
+void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation) {
+  JournalRecord j = Prepare(operation, false);
+  j.kind = JournalRecord::Kind::kRewrite;
+  j.dataFile = "BANKINFO.DAT";
+  j.recordSize = BankAccount::kSize;
+  platform::RecordFile& bank = BankFile();
+  // Never the caller's own record, which the account step would write again
+  // without this change.
+  if (index < 0 || index > INT32_MAX || index == j.accountIndex) platform::RunTimeError(bank.Path(), EINVAL);
+  j.recordsBefore = static_cast<std::uint32_t>(index);
+  const auto before = bank.Read(j.recordsBefore);
+  if (!before) platform::RunTimeError(bank.Path(), 0);
+  SealRecord(account);
+  const RecordBytes<BankAccount> after = EncodeRecord(account);
+  j.record.assign(before->begin(), before->end());
+  j.record.insert(j.record.end(), after.begin(), after.end());
+  WriteJournal(j);
+  // Only now in memory too: an error before this point ends the call through
+  // the exit save, which must not store a gain without the other side.
+  if (operation.change) operation.change(gAccount);
+  bank.Write(j.recordsBefore, after);
+  bank.Sync();
+  AfterTheData(j);
 }
 
 void RecoverAccountJournal() {
@@ -168,10 +208,11 @@ void RecoverAccountJournal() {
     } else if (const std::string work = DataPath(j.workFile); platform::FileExists(work)) {
       platform::ReplaceFile(work, DataPath(j.dataFile));
     }
-    // The account is written only while it is still as it was before the
-    // operation: an exit save after an error in between already holds the change.
     platform::RecordFile bank;
     bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);
+    if (j.kind == JournalRecord::Kind::kRewrite) FinishRewrite(bank, j);
+    // The account is written only while it is still as it was before the
+    // operation: an exit save after an error in between already holds the change.
     RecordBytes<BankAccount> stored{};
     if (bank.Read(static_cast<std::uint64_t>(j.accountIndex), stored) && SameAccount(stored, j.before))
       WriteStoredAccount(bank, j);

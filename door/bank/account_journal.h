@@ -1,7 +1,7 @@
 #pragma once
-// The caller's stored account written together with a shared data file and
-// the caller's passbook entries, so that a kill at any instant leaves all of
-// them changed or none: the operation is journalled in VXJOURNL.DAT first,
+// The caller's stored account written together with a shared data file (or
+// another user's record in BANKINFO.DAT) and the operation's passbook
+// entries, so that a kill at any instant leaves all of them changed or none: the operation is journalled in VXJOURNL.DAT first,
 // then the data file, the account and the passbook are written, then the
 // journal goes.  The next start (call or nightly run)
 // finishes a journalled operation before anything reads the files.
@@ -10,8 +10,9 @@
 // one in memory: deposits and withdrawals of the call live in memory and in
 // the call's allowance, which the drop file settles only at the exit, so they
 // must not become stored half-way.  The caller changes gAccount itself, before
-// the call.  (A stored record whose seal is broken was reset in memory at
-// entry; then the account in memory is stored as it is.)
+// the call (except for WriteOtherAccountWithAccount).  (A stored record whose
+// seal is broken was reset in memory at entry; then the account in memory is
+// stored as it is.)
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,9 @@
 struct AccountOperation {
   // Applied to the caller's stored account (gCall.recordIndex).
   std::function<void(BankAccount&)> change;
-  // The caller's entries (MakePassbookEntry); name and time are filled in.
+  // The entries (MakePassbookEntry), written in this order; the time is
+  // filled in, and the caller's name where an entry names no one (an entry
+  // for another user carries that user's name).
   std::vector<PassbookEntry> passbook;
 };
 
@@ -35,6 +38,11 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
                        const AccountOperation& operation);
 // Renames the flushed `workFile` over `dataFile`.
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation);
+// Writes `account`, resealed, over record `index` of BANKINFO.DAT: another
+// user's account, never the caller's own.  Unlike the two above, the change
+// is applied to gAccount here, once the journal is written, since what it
+// takes from the other user must not reach the caller's account before that.
+void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation);
 
 // Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that
 // does not decode is a torn write from before the operation began: removed.

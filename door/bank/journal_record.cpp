@@ -5,6 +5,7 @@
 #include "common/crc32.h"
 #include "common/le_bytes.h"
 #include "common/lstring.h"
+#include "common/text.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
 
   JournalRecord j;
   const std::uint8_t kind = GetU8(b, 4);
-  if (kind != 1 && kind != 2) return std::nullopt;
+  if (kind < 1 || kind > 3) return std::nullopt;
   j.kind = static_cast<JournalRecord::Kind>(kind);
   j.dataFile = DecodeLString(b.subspan(5, kNameField));
   j.workFile = DecodeLString(b.subspan(18, kNameField));
@@ -89,6 +90,12 @@ std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
   if (!PlainFileName(j.dataFile) || j.accountIndex < 0) return std::nullopt;
   if (j.kind == JournalRecord::Kind::kAppend) {
     if (j.recordSize == 0 || j.record.size() != j.recordSize) return std::nullopt;
+  } else if (j.kind == JournalRecord::Kind::kRewrite) {
+    if (UpperCase(j.dataFile) != "BANKINFO.DAT" || j.recordSize != BankAccount::kSize ||
+        j.record.size() != 2 * std::size_t{BankAccount::kSize})
+      return std::nullopt;
+    // Written over the caller's own record, the account step would undo it.
+    if (std::int64_t{j.recordsBefore} == j.accountIndex) return std::nullopt;
   } else if (!PlainFileName(j.workFile) || !j.record.empty()) {
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include "common/real_convert.h"
 #include "common/records/passbook_entry.h"
 #include "common/text.h"
+#include "door/bank/account_journal.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/config.h"
@@ -20,7 +21,6 @@
 #include "door/services/penalty_sets.h"
 #include "door/services/robbery_rules.h"
 #include "door/services/service_screen.h"
-#include "door/services/stored_account.h"
 
 namespace {
 
@@ -60,28 +60,31 @@ void UserRobberyWon(const FoundAccount& found) {
     settled.kbBanked = AddClamped(settled.kbBanked, back.kb);
   }
 
-  // The money moves first, the victim's record and then the caller's, each
-  // synced, so that a crash leaves at most a notice untold; the victim's
-  // record is written once with the theft and the insurance together.
-  WriteAccount(found.index, settled);
-  BankFile().Sync();
-  gAccount.timeBanked = AddClamped(gAccount.timeBanked, minutes);
-  gAccount.kbBanked = AddClamped(gAccount.kbBanked, kb);
-  CommitToStoredAccount([&](BankAccount& stored) {
-    stored.timeBanked = AddClamped(stored.timeBanked, minutes);
-    stored.kbBanked = AddClamped(stored.kbBanked, kb);
-  });
+  // The money moves first, in one journalled step: the victim's record
+  // (written once with the theft and the insurance together), the caller's
+  // gain on the caller's stored record (and on gAccount), and both sides'
+  // passbook entries, so that a crash loses and doubles nothing; at most a
+  // notice goes untold.
+  AccountOperation gain{[&](BankAccount& account) {
+                          account.timeBanked = AddClamped(account.timeBanked, minutes);
+                          account.kbBanked = AddClamped(account.kbBanked, kb);
+                        },
+                        {}};
+  BankAccount gained = gAccount;
+  gain.change(gained);
+  gain.passbook.push_back(StampPassbookEntry(victim, MakePassbookEntry(kItemROB, kb, 0, minutes, 0, robbed)));
+  if (insured)
+    gain.passbook.push_back(
+        StampPassbookEntry(victim, MakePassbookEntry(kItemINS, 0, back.kb, 0, back.minutes, settled)));
+  gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, kb, 0, minutes, gained));
+  WriteOtherAccountWithAccount(found.index, settled, gain);
 
   SendBankMessage("Vaulteron Criminology", victim, "Robbery",
                   "`NSomeone has broken into your account and stolen `B[`P" + Amounts(minutes, kb) + "!");
   WriteLog("Stole " + FormatThousands(minutes) + " minutes & " + FormatThousands(kb) + " KB from " + victim + "!");
-  AppendPassbookEntry(victim, MakePassbookEntry(kItemROB, kb, 0, minutes, 0, robbed));
-  if (insured) {
+  if (insured)
     SendBankMessage("Vaulteron Insurance", victim, "Insurance Coverage",
                     "`NYou have been reimbursed `B[`P" + Amounts(back.minutes, back.kb) + " for the preceeding theft.");
-    AppendPassbookEntry(victim, MakePassbookEntry(kItemINS, 0, back.kb, 0, back.minutes, settled));
-  }
-  PostPassbook(kItemROB, 0, kb, 0, minutes);
 
   ShowWorkText("`NUser's account successfully accessed.  Transferred `B[`P" +
                LongToStr(RatePercent(gConfig.userRobWinTime)) + "%`B]`N of user's time and" + " `B[`P" +

@@ -14,6 +14,9 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/journal_record.h"
+#include "door/bank/passbook.h"
+#include "door/bbs/bbs_caller.h"
+#include "platform/program_end.h"
 #include "support/bytes.h"
 #include "support/temp_dir.h"
 
@@ -22,11 +25,12 @@ namespace {
 using testsupport::Bytes;
 using testsupport::I32At;
 using testsupport::TextAt;
+using testsupport::U16At;
 using testsupport::U32At;
 
-RecordBytes<BankAccount> Account(std::int32_t timeBanked) {
+RecordBytes<BankAccount> Account(std::int32_t timeBanked, const std::string& name = "John Caller") {
   BankAccount a;
-  a.userName = "John Caller";
+  a.userName = name;
   a.timeBanked = timeBanked;
   SealRecord(a);
   return EncodeRecord(a);
@@ -43,6 +47,35 @@ JournalRecord AppendJournal(std::uint32_t before) {
   j.after = Account(55);
   j.record = {1, 2, 3, 4};
   return j;
+}
+
+Bytes Joined(const RecordBytes<BankAccount>& a, const RecordBytes<BankAccount>& b) {
+  Bytes out(a.begin(), a.end());
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+// Jane's record (number 1 of BANKINFO.DAT) robbed from 200 down to 150 while
+// the caller's (number 0) goes from 100 up to 150.
+JournalRecord RewriteJournal() {
+  JournalRecord j;
+  j.kind = JournalRecord::Kind::kRewrite;
+  j.dataFile = "BANKINFO.DAT";
+  j.recordSize = 1313;
+  j.recordsBefore = 1;
+  j.accountIndex = 0;
+  j.before = Account(100);
+  j.after = Account(150);
+  j.record = Joined(Account(200, "Jane Victim"), Account(150, "Jane Victim"));
+  return j;
+}
+
+// The bytes with the CRC at the end made to match again.
+Bytes Resealed(Bytes b) {
+  const std::size_t end = b.size() - 4;
+  const std::uint32_t crc = Crc32OfBuffer(std::span<const std::uint8_t>(b).first(end));
+  for (std::size_t k = 0; k < 4; ++k) b[end + k] = static_cast<std::uint8_t>(crc >> (8 * k));
+  return b;
 }
 
 TEST(JournalRecord, BytesAtTheirOffsets) {
@@ -77,6 +110,43 @@ TEST(JournalRecord, BytesAtTheirOffsets) {
   EXPECT_EQ(back->after, j.after);
 }
 
+TEST(JournalRecord, ARecordWrittenInPlaceAtItsOffsets) {
+  JournalRecord j = RewriteJournal();
+  j.passbookBefore = 4;
+  j.passbook.resize(2);
+  j.passbook[0].fill(0xCD);
+  j.passbook[1].fill(0xEF);
+  const Bytes b = EncodeJournal(j);
+  ASSERT_EQ(b.size(), 2671u + 2626 + 8 + 2 * 60 + 4);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ1");
+  EXPECT_EQ(b[4], 3);
+  EXPECT_EQ(TextAt(b, 5), "BANKINFO.DAT");
+  EXPECT_EQ(U32At(b, 31), 1313u);
+  EXPECT_EQ(U32At(b, 35), 1u);
+  EXPECT_EQ(I32At(b, 39), 0);
+  EXPECT_EQ(I32At(b, 43 + 266), 100);
+  EXPECT_EQ(I32At(b, 1356 + 266), 150);
+  EXPECT_EQ(U16At(b, 2669), 2626);
+  EXPECT_EQ(TextAt(b, 2671), "Jane Victim");
+  EXPECT_EQ(I32At(b, 2671 + 266), 200);
+  EXPECT_EQ(TextAt(b, 2671 + 1313), "Jane Victim");
+  EXPECT_EQ(I32At(b, 2671 + 1313 + 266), 150);
+  EXPECT_EQ(U32At(b, 5297), 4u);
+  EXPECT_EQ(U32At(b, 5301), 2u);
+  EXPECT_EQ(b[5305], 0xCD);
+  EXPECT_EQ(b[5305 + 60], 0xEF);
+  EXPECT_EQ(U32At(b, b.size() - 4), Crc32OfBuffer(std::span<const std::uint8_t>(b).first(b.size() - 4)));
+
+  const auto back = DecodeJournal(b);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind, JournalRecord::Kind::kRewrite);
+  EXPECT_EQ(back->recordsBefore, 1u);
+  EXPECT_EQ(back->record, j.record);
+  ASSERT_EQ(back->passbook.size(), 2u);
+  EXPECT_EQ(back->passbook[1], j.passbook[1]);
+  EXPECT_EQ(EncodeJournal(*back), b);
+}
+
 TEST(JournalRecord, WhatDoesNotDecode) {
   const Bytes good = EncodeJournal(AppendJournal(0));
   ASSERT_TRUE(DecodeJournal(good));
@@ -92,6 +162,27 @@ TEST(JournalRecord, WhatDoesNotDecode) {
   work.accountIndex = 0;
   JournalRecord shortRecord = AppendJournal(0);
   shortRecord.recordSize = 5;
+  JournalRecord onlyAfter = RewriteJournal();
+  onlyAfter.record.resize(1313);
+  JournalRecord ownRecord = RewriteJournal();
+  ownRecord.recordsBefore = 0;
+  JournalRecord ownRecordLower = ownRecord;
+  ownRecordLower.dataFile = "bankinfo.dat";
+  JournalRecord otherFile = RewriteJournal();
+  otherFile.dataFile = "CHEQUES.DAT";
+  JournalRecord otherSize = RewriteJournal();
+  otherSize.recordSize = 1000;
+  otherSize.record.resize(2000);
+  Bytes unknownKind = EncodeJournal(RewriteJournal());
+  unknownKind[4] = 4;
+  // A record part one byte over the limit, every count consistent with it.
+  JournalRecord big = AppendJournal(0);
+  big.recordSize = 2627;
+  big.record.assign(2626, 7);
+  Bytes tooLong = EncodeJournal(big);
+  tooLong.insert(tooLong.begin() + 2671 + 2626, 7);
+  tooLong[2669] = 2627 & 0xFF;
+  tooLong[2670] = 2627 >> 8;
   const struct {
     const char* what;
     Bytes bytes;
@@ -102,6 +193,13 @@ TEST(JournalRecord, WhatDoesNotDecode) {
       {"a directory in the data file's name", EncodeJournal(path)},
       {"a path as work file", EncodeJournal(work)},
       {"a record of another size", EncodeJournal(shortRecord)},
+      {"kind 4", Resealed(unknownKind)},
+      {"a record part over 2626 bytes", Resealed(tooLong)},
+      {"written in place: one record where two belong", EncodeJournal(onlyAfter)},
+      {"written in place: another file than BANKINFO.DAT", EncodeJournal(otherFile)},
+      {"written in place: records of another size", EncodeJournal(otherSize)},
+      {"written in place: the caller's own record", EncodeJournal(ownRecord)},
+      {"written in place: the caller's own record, name in lower case", EncodeJournal(ownRecordLower)},
   };
   for (const auto& c : cases) EXPECT_FALSE(DecodeJournal(c.bytes)) << c.what;
 }
@@ -149,6 +247,95 @@ TEST_F(Recovery, AppendAndAccountFinishedOnce) {
     RecoverAccountJournal();  // nothing left to do
     EXPECT_EQ(testsupport::ReadBytes(dir / "CHEQUES.DAT"), c.expected) << c.what;
   }
+}
+
+TEST_F(Recovery, RecordWrittenInPlaceAndAccountFinishedOnce) {
+  const auto caller = [](std::int32_t t) { return Account(t); };
+  const auto jane = [](std::int32_t t) { return Account(t, "Jane Victim"); };
+  const Bytes stamped = [] {
+    PassbookEntry e;
+    e.userName = "Jane Victim";
+    e.entryType = kItemROB;
+    const auto bytes = EncodeRecord(e);
+    return Bytes(bytes.begin(), bytes.end());
+  }();
+  const struct {
+    const char* what;
+    std::int32_t callerTime, janeTime;
+    std::size_t entriesThere;
+    std::int32_t expectedJane;
+  } cases[] = {
+      {"killed after the journal", 100, 200, 0, 150},
+      {"killed after Jane's record", 100, 150, 0, 150},
+      {"killed after the account", 150, 150, 0, 150},
+      {"killed after the passbook", 150, 150, 1, 150},
+      // Changed since by something else: written already, so left as it is.
+      {"Jane's record changed since", 100, 170, 0, 170},
+  };
+  for (const auto& c : cases) {
+    testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(caller(c.callerTime), jane(c.janeTime)));
+    testsupport::WriteBytes(dir / "PASSBOOK.DAT", c.entriesThere ? stamped : Bytes{});
+    JournalRecord j = RewriteJournal();
+    j.passbook.push_back(EncodeRecord(DecodeRecord<PassbookEntry>(stamped)));
+    Journal(j);
+    RecoverAccountJournal();
+    const Bytes bank = testsupport::ReadBytes(dir / "BANKINFO.DAT");
+    ASSERT_EQ(bank.size(), 2u * 1313) << c.what;
+    EXPECT_EQ(I32At(bank, 266), 150) << c.what;
+    EXPECT_EQ(I32At(bank, 1313 + 266), c.expectedJane) << c.what;
+    EXPECT_EQ(TextAt(bank, 1313), "Jane Victim") << c.what;
+    EXPECT_EQ(testsupport::ReadBytes(dir / "PASSBOOK.DAT"), stamped) << c.what;
+    EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT")) << c.what;
+  }
+}
+
+TEST_F(Recovery, ARecordWrittenInPlaceWithTheCallersGain) {
+  // Jane is robbed of 50; the caller's call holds 30 more in memory, which
+  // stays out of the stored record.  The gain reaches gAccount with the journal.
+  gCaller.name = "John Caller";
+  testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(Account(100), Account(200, "Jane Victim")));
+  gAccount = DecodeRecord<BankAccount>(Account(100 + 30));
+  AccountOperation gain{[](BankAccount& a) { a.timeBanked += 50; }, {}};
+  gain.passbook.push_back(StampPassbookEntry("Jane Victim", MakePassbookEntry(kItemROB, 0, 0, 50, 0, {})));
+  gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, 0, 0, 50, DecodeRecord<BankAccount>(Account(180))));
+  WriteOtherAccountWithAccount(1, DecodeRecord<BankAccount>(Account(150, "Jane Victim")), gain);
+  EXPECT_EQ(gAccount.timeBanked, 180);
+
+  const Bytes bank = testsupport::ReadBytes(dir / "BANKINFO.DAT");
+  ASSERT_EQ(bank.size(), 2u * 1313);
+  EXPECT_EQ(I32At(bank, 266), 150);
+  EXPECT_EQ(I32At(bank, 1313 + 266), 150);
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(std::span<const std::uint8_t>(bank).first(1313)));
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(std::span<const std::uint8_t>(bank).subspan(1313)));
+  const Bytes book = testsupport::ReadBytes(dir / "PASSBOOK.DAT");
+  ASSERT_EQ(book.size(), 120u);
+  EXPECT_EQ(TextAt(book, 0), "Jane Victim");
+  EXPECT_EQ(I32At(book, 44), 50);
+  EXPECT_EQ(TextAt(book, 60), "John Caller");
+  EXPECT_EQ(I32At(book, 60 + 48), 50);
+  EXPECT_EQ(I32At(book, 60 + 56), 180);
+  EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT"));
+
+  // A damaged stored record of the caller (reset in memory at entry) is
+  // replaced by the account in memory with the gain.
+  RecordBytes<BankAccount> damaged = Account(500);
+  damaged[400] ^= 1;
+  testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(damaged, Account(200, "Jane Victim")));
+  CloseBankFile();
+  gAccount = DecodeRecord<BankAccount>(Account(0));
+  WriteOtherAccountWithAccount(1, DecodeRecord<BankAccount>(Account(150, "Jane Victim")), gain);
+  const Bytes reset = testsupport::ReadBytes(dir / "BANKINFO.DAT");
+  EXPECT_EQ(I32At(reset, 266), 50);
+  EXPECT_EQ(reset[400], 0);
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(std::span<const std::uint8_t>(reset).first(1313)));
+  EXPECT_EQ(I32At(reset, 1313 + 266), 150);
+  EXPECT_EQ(gAccount.timeBanked, 50);
+
+  // The caller's own record is refused before anything is written.
+  EXPECT_EXIT(WriteOtherAccountWithAccount(0, DecodeRecord<BankAccount>(Account(0)), gain),
+              ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "BANKINFO\\.DAT");
+  EXPECT_EQ(testsupport::ReadBytes(dir / "BANKINFO.DAT"), reset);
+  EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT"));
 }
 
 TEST_F(Recovery, AnAccountSavedSinceIsLeftAlone) {

@@ -1,10 +1,13 @@
-// A kill -9 of the door at each step of the three operations that write the
+// A kill -9 of the door at each step of the operations that write the
 // caller's account together with a shared file: a time investment drawing on
-// the call, a time cheque, and the delivery of two cheques at entry.  After
-// the kill the next start (a plain visit) finishes or forgets the operation;
-// afterwards the investment exists with its debit or neither does, the cheque
-// exists once with its debit and passbook entry or not at all, and the payee
-// is paid once for each cheque, with one passbook entry each.  A payee who
+// the call, a time cheque, the delivery of two cheques at entry, and a won
+// robbery of another user (insured or not; the door's random source is fixed
+// so that the first account opens).  After the kill the next start (a plain
+// visit) finishes or forgets the operation; afterwards the investment exists
+// with its debit or neither does, the cheque exists once with its debit and
+// passbook entry or not at all, the payee is paid once for each cheque, with
+// one passbook entry each, and the victim has lost what the caller gained,
+// once, with each side's passbook entries once, or nobody has.  A payee who
 // hangs up at a notice (an orderly end, which saves the account) is paid once too.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,12 +23,13 @@
 #include "harness/pty_program.h"
 #include "caller_stream.h"
 #include "door_e2e_support.h"
+#include "door_services_support.h"
 
 namespace {
 
 using namespace door_e2e;
 
-enum class Operation { kInvest, kWriteCheque, kDeliver };
+enum class Operation { kInvest, kWriteCheque, kDeliver, kRobUser, kRobInsuredUser };
 
 struct CrashCase {
   Operation operation;
@@ -33,9 +37,11 @@ struct CrashCase {
 };
 
 std::string CaseText(const CrashCase& c) {
-  const char* op = c.operation == Operation::kInvest        ? "Invest"
-                   : c.operation == Operation::kWriteCheque ? "WriteCheque"
-                                                            : "Deliver";
+  const char* op = c.operation == Operation::kInvest           ? "Invest"
+                   : c.operation == Operation::kWriteCheque    ? "WriteCheque"
+                   : c.operation == Operation::kDeliver        ? "Deliver"
+                   : c.operation == Operation::kRobUser        ? "RobUser"
+                                                               : "RobInsuredUser";
   return std::string(op) + "_" + c.step;
 }
 std::string CaseName(const ::testing::TestParamInfo<CrashCase>& p) { return CaseText(p.param); }
@@ -66,6 +72,24 @@ int Entries(const harness::DoorFixture& fx, const std::string& name, int type) {
 std::size_t Records(const harness::DoorFixture& fx, const std::string& file, std::size_t size) {
   const auto bytes = harness::ReadFileBytes(fx.DataFile(file));
   return bytes ? bytes->size() / size : 0;
+}
+
+// The one passbook entry of a type for a name, at its byte offsets.
+struct EntryAmounts {
+  std::int32_t kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited, kbBalance, timeBalance;
+};
+void ExpectOneEntry(const harness::DoorFixture& fx, const std::string& name, int type, const EntryAmounts& e) {
+  ASSERT_EQ(Entries(fx, name, type), 1) << name << " " << type;
+  const harness::Bytes book = *harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  for (std::size_t at = 0; at + 60 <= book.size(); at += 60) {
+    if (TextAt(book, at) != name || book[at + 35] != type) continue;
+    EXPECT_EQ(I32At(book, at + 36), e.kbWithdrawn) << name << " " << type;
+    EXPECT_EQ(I32At(book, at + 40), e.kbDeposited) << name << " " << type;
+    EXPECT_EQ(I32At(book, at + 44), e.timeWithdrawn) << name << " " << type;
+    EXPECT_EQ(I32At(book, at + 48), e.timeDeposited) << name << " " << type;
+    EXPECT_EQ(I32At(book, at + 52), e.kbBalance) << name << " " << type;
+    EXPECT_EQ(I32At(book, at + 56), e.timeBalance) << name << " " << type;
+  }
 }
 
 // Through the cheque notices (if any) to the menu.
@@ -136,6 +160,7 @@ class DoorCrash : public ::testing::TestWithParam<CrashCase> {
     harness::LaunchOptions o = fx.DoorLaunch();
     const bool outside = std::string(GetParam().step) == "prompt";
     if (!outside) o.env["VX_CRASH_AT"] = GetParam().step;
+    if (fixedRandom) o.env["VX_RANDOM"] = "0";
     auto door = fx.Start(o);
     toQuestion(*door);
     if (outside) {
@@ -162,6 +187,7 @@ class DoorCrash : public ::testing::TestWithParam<CrashCase> {
   bool Happened() const { return std::string(GetParam().step) != "prompt"; }
 
   harness::DoorFixture fx;
+  bool fixedRandom = false;
 };
 
 TEST_P(DoorCrash, AtEachStep) {
@@ -235,6 +261,58 @@ TEST_P(DoorCrash, AtEachStep) {
       ExpectEachChequePaidOnce(fx, 0, other);
       break;
     }
+    case Operation::kRobUser:
+    case Operation::kRobInsuredUser: {
+      // 25 % of Jane's 200 minutes and 4,000 KB are stolen; insured, she is
+      // paid 30 minutes and 400 KB back.
+      const bool insured = GetParam().operation == Operation::kRobInsuredUser;
+      fx.config.insuranceCoverTime.fill(30);
+      fx.config.insuranceCoverKb.fill(400);
+      fx.WriteFiles();
+      AccountBytes john, jane;
+      john.timeBanked = 10;
+      jane.name = "Jane Victim";
+      jane.timeBanked = 200;
+      jane.kbBanked = 4000;
+      WriteBankFile(fx, Concat({john.Make(), insured ? WithField(jane.Make(), kInsuranceDaysAt, 5) : jane.Make()}));
+      fixedRandom = true;
+      CrashedVisit(
+          [](harness::PtyProgram& door) {
+            ASSERT_TRUE(AtMenu(door));
+            door.CallerType("A2");
+            ASSERT_TRUE(door.WaitForCallerText("Enter name of user to rob:"));
+            door.CallerType("Jane Victim\r");
+            ASSERT_TRUE(door.WaitForCallerText("Proceed"));
+            door.CallerType("y");
+            ASSERT_TRUE(door.WaitForCallerText("Try Which Account Number:"));
+          },
+          "1");
+      NextVisit();
+      const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+      ASSERT_EQ(bank.size(), 2u * 1313);
+      const std::int32_t minutes = Happened() ? 50 : 0, kb = Happened() ? 1000 : 0;
+      const std::int32_t backMinutes = Happened() && insured ? 30 : 0, backKb = Happened() && insured ? 400 : 0;
+      EXPECT_EQ(I32At(bank, 266), 10 + minutes);
+      EXPECT_EQ(I32At(bank, 270), kb);
+      EXPECT_EQ(TextAt(bank, 1313), "Jane Victim");
+      EXPECT_EQ(I32At(bank, 1313 + 266), 200 - minutes + backMinutes);
+      EXPECT_EQ(I32At(bank, 1313 + 270), 4000 - kb + backKb);
+      EXPECT_TRUE(AccountSealVerifies(bank));
+      EXPECT_TRUE(AccountSealVerifies(bank, 1313));
+      if (!Happened()) {
+        EXPECT_EQ(Entries(fx, "Jane Victim", 1), 0);
+        EXPECT_EQ(Entries(fx, "John Caller", 1), 0);
+        break;
+      }
+      ExpectOneEntry(fx, "Jane Victim", 1, {1000, 0, 50, 0, 3000, 150});
+      if (insured) {
+        ExpectOneEntry(fx, "Jane Victim", 6, {0, 400, 0, 30, 3400, 180});
+      } else {
+        EXPECT_EQ(Entries(fx, "Jane Victim", 6), 0);
+      }
+      ExpectOneEntry(fx, "John Caller", 1, {0, 1000, 0, 50, 1000, 60});
+      break;
+    }
   }
 }
 
@@ -268,7 +346,8 @@ TEST(DoorDeliveryEnd, HangUpAtANoticePaysEachChequeOnce) {
 
 std::vector<CrashCase> Cases() {
   std::vector<CrashCase> cases;
-  for (const Operation op : {Operation::kInvest, Operation::kWriteCheque, Operation::kDeliver})
+  for (const Operation op : {Operation::kInvest, Operation::kWriteCheque, Operation::kDeliver, Operation::kRobUser,
+                            Operation::kRobInsuredUser})
     for (const char* step : {"prompt", "journal", "data", "account", "passbook", "done"}) {
       if (op == Operation::kInvest && std::string(step) == "passbook") continue;  // investing posts none
       cases.push_back({op, step});

@@ -2,24 +2,30 @@
 // step of an operation that writes the caller's account together with a shared
 // file, for the end-to-end tests of what the next start finds.
 //
-//   VX_CRASH_AT=<step> vx_crash_door -P<BBS path> [-N<node>]
+//   VX_CRASH_AT=<step> [VX_RANDOM=<n>,<n>...] vx_crash_door -P<BBS path> [-N<node>]
 //
-// The step is one of journal, data, account, passbook, done.  Without
-// VX_CRASH_AT it is the plain door.
+// The step is one of journal, data, account, passbook, done.  VX_RANDOM puts
+// in a fixed random source that hands out those numbers and then zeros (so
+// every combination board is all zeros and account #1 opens).  Without either
+// it is the plain door.
 #include <signal.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "common/command_line.h"
 #include "door/bank/account_journal.h"
 #include "door/bank/startup.h"
+#include "platform/fake_random.h"
 #include "platform/paths.h"
 
 namespace {
 
 std::string crashStep;
+platform::FakeRandom fixedRandom;
 
 void KillAfter(std::string_view step) {
   if (!crashStep.empty() && step == crashStep) ::raise(SIGKILL);
@@ -29,6 +35,13 @@ void KillAfter(std::string_view step) {
 
 int main(int argc, char** argv) {
   if (const char* step = std::getenv("VX_CRASH_AT")) crashStep = step;
+  if (const char* numbers = std::getenv("VX_RANDOM")) {
+    std::istringstream in(numbers);
+    std::string number;
+    while (std::getline(in, number, ','))
+      if (!number.empty()) fixedRandom.Push(static_cast<std::uint32_t>(std::strtoul(number.c_str(), nullptr, 10)));
+    platform::SetRandomSource(&fixedRandom);
+  }
   SetJournalStepHook(KillAfter);
   SetCommandLine(argc, argv);
   platform::SetProgramPath(argc > 0 ? argv[0] : "VLTRN");
