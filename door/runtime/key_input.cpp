@@ -5,11 +5,9 @@
 
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/balance_column.h"
-#include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
 #include "door/runtime/door_session.h"
-#include "door/runtime/screen_region.h"
 #include "door/runtime/session.h"
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
@@ -17,6 +15,7 @@
 #include "door/runtime/sysop_chat.h"
 #include "door/runtime/sysop_keys.h"
 #include "door/runtime/sysop_shell.h"
+#include "door/runtime/work_area_notice.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/program_end.h"
@@ -45,36 +44,20 @@ void WaitForKey(double seconds) {
 // The inactivity warning in the work area.  Returns when a key came in the
 // grace period (the work area is repainted); ends the program otherwise.
 void InactivityWarning(double waitStart) {
-  const platform::TextScreen& screen = platform::Console().Screen();
-  const int column = screen.WhereX(), row = screen.WhereY();
-  const int attr = screen.Attribute();
-  SaveRegion(40, 6, 39, 6);
-  BlankRegion(40, 6, 39, 6);
-  DoorGotoXY(40, 6);
-  DoorWrite("\a\x1b[1;31mWARNING: Inactivity timeout in");
-  DoorGotoXY(40, 7);
-  DoorWrite("20 seconds, please press a key...");
+  const WorkAreaNotice notice;
+  notice.Show("\a\x1b[1;31mWARNING: Inactivity timeout in", "20 seconds, please press a key...");
   for (;;) {
     if (AnyKeyWaiting()) break;
     const double rest = gSession.inactivityTimeout + kGraceSeconds - Elapsed(waitStart);
     if (gSession.inactivityCheck && rest <= 0) {
-      DoorGotoXY(40, 6);
-      DoorWrite("\a\x1b[1;31mWARNING: User inactive, dis-  ");
-      DoorGotoXY(40, 7);
-      DoorWrite("connecting...                    ");
+      notice.Show("\a\x1b[1;31mWARNING: User inactive, dis-  ", "connecting...                    ");
       if (platform::Console().Headless()) platform::Console().PlainLine(" User inactive, disconnecting...");
       HangUp();
       platform::EndProgram(0);
     }
     WaitForKey(gSession.inactivityCheck ? std::min(rest, 1.0) : 1.0);
   }
-  RedrawRegion(40, 6, 39, 6);
-  // Back to where the caller was typing, in the colour that was in use.
-  DoorGotoXY(column, row);
-  if (gSession.ansi) {
-    DoorWrite(ForegroundSequence(attr % 16));
-    DoorWrite(BackgroundSequence(attr / 16 % 8));
-  }
+  notice.Close();
 }
 
 // A local extended key: the SysOp's commands; other keys are swallowed.
