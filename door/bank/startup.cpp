@@ -222,12 +222,20 @@ void PrintUsage() {
       "\n"
       "Switches may start with - or /, in any letter case.  The bank's files,\n"
       "VLTRN.CFG among them (written by VXSETUP), live in the directory of the\n"
-      "program.  For a caller on COMn the line is the device named by VLTRN_PORT,\n"
-      "else /dev/ttyS<n-1>; VLTRN_PORT=stdio puts the caller on standard input\n"
-      "and output.\n"
+      "program.\n"
+      "\n"
+      "Environment:\n"
+      "  VLTRN_PORT     the caller's line for COMn: a device path (default\n"
+      "                 /dev/ttyS<n-1>), stdio (the caller on standard input and\n"
+      "                 output) or socket:N (an inherited telnet socket, descriptor N)\n"
+      "  VLTRN_CHARSET  cp437 (default) or utf8: the caller's character set\n"
+      "  VLTRN_MAINT_WAIT\n"
+      "                 seconds the nightly run waits for a caller to leave (600)\n"
       "\n"
       "Exit status: 0 for every orderly end, refusals included; 1 after a fatal\n"
-      "error with the BBS's user file; 2 after an input/output error on a bank file.\n",
+      "error with the BBS's user file, or a nightly run that would remove most\n"
+      "accounts; 2 after an input/output error on a bank file; 3 when the nightly\n"
+      "run found the bank in use for the whole wait.\n",
       stdout);
 }
 
