@@ -110,7 +110,7 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
     for (std::uint64_t i = 0; i < n; ++i) {
-      const bool known = users.Exists(Trim(StoredUserName(RecordIn(block, i))));
+      const bool known = users.Exists(TrimmedView(StoredUserNameView(RecordIn(block, i))));
       night.known.push_back(known);
       if (!known) ++missing;
     }
