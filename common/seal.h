@@ -12,9 +12,13 @@ std::string ScrambleText(std::string_view text);  // with a random key 1..127
 std::string ScrambleTextWithKey(std::string_view text, std::uint8_t key);
 std::string DescrambleText(std::string_view text);
 std::string SealText(std::span<const std::uint8_t> bytes);
+// The seal text of a known CRC-32 of the covered bytes.
+std::string SealTextOfCrc(std::uint32_t crc);
 std::uint32_t SealValue(std::string_view seal);
 // True when `seal` decodes to the CRC-32 of `covered`.
 bool SealVerifies(std::span<const std::uint8_t> covered, std::string_view seal);
+// The same when the CRC-32 of the covered bytes is known.
+bool SealMatchesCrc(std::string_view seal, std::uint32_t crc);
 
 // Reseals a record that has a kSealOffset: encodes it, seals the bytes before
 // the seal field, and stores the seal text in record.sealCode.
