@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Table = std::array<std::array<std::uint32_t, 256>, 8>;
+using Table = std::array<std::array<std::uint32_t, 256>, 16>;
 
 // kTables[0] is the classic byte table; kTables[k][n] is the CRC of byte n
-// followed by k zero bytes, so eight bytes are folded in at once (slicing by
-// eight).  Every record seal of a night goes through here, so it matters.
+// followed by k zero bytes, so sixteen bytes are folded in at once (slicing
+// by sixteen).  Every record seal of a night goes through here, so it matters.
 constexpr Table MakeTables() {
   Table t{};
   for (std::uint32_t n = 0; n < 256; ++n) {
@@ -20,16 +21,33 @@ constexpr Table MakeTables() {
     for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     t[0][n] = c;
   }
-  for (std::size_t k = 1; k < 8; ++k)
+  for (std::size_t k = 1; k < 16; ++k)
     for (std::uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
   return t;
 }
 
 constexpr Table kTables = MakeTables();
 
+// Four bytes as the register takes them, the first one lowest.
+std::uint32_t LittleEndian(std::uint32_t loaded) {
+  if constexpr (std::endian::native == std::endian::little) return loaded;
+  return ((loaded & 0xFFu) << 24) | ((loaded & 0xFF00u) << 8) | ((loaded >> 8) & 0xFF00u) | (loaded >> 24);
+}
+
 std::uint32_t Update(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   const std::size_t n = bytes.size();
+  const std::uint8_t* b = bytes.data();
+  for (; i + 16 <= n; i += 16) {
+    std::uint32_t w0 = 0;
+    std::memcpy(&w0, b + i, 4);
+    const std::uint32_t low = crc ^ LittleEndian(w0);
+    crc = kTables[15][low & 0xFFu] ^ kTables[14][(low >> 8) & 0xFFu] ^ kTables[13][(low >> 16) & 0xFFu] ^
+          kTables[12][low >> 24] ^ kTables[11][b[i + 4]] ^ kTables[10][b[i + 5]] ^ kTables[9][b[i + 6]] ^
+          kTables[8][b[i + 7]] ^ kTables[7][b[i + 8]] ^ kTables[6][b[i + 9]] ^ kTables[5][b[i + 10]] ^
+          kTables[4][b[i + 11]] ^ kTables[3][b[i + 12]] ^ kTables[2][b[i + 13]] ^ kTables[1][b[i + 14]] ^
+          kTables[0][b[i + 15]];
+  }
   for (; i + 8 <= n; i += 8) {
     const std::uint32_t low = crc ^ (static_cast<std::uint32_t>(bytes[i]) | (static_cast<std::uint32_t>(bytes[i + 1]) << 8) |
                                      (static_cast<std::uint32_t>(bytes[i + 2]) << 16) |
