@@ -28,4 +28,15 @@ void SealRecord(R& record);
 template <class R>
 bool RecordSealVerifies(std::span<const std::uint8_t> rawRecord);
 
+// The same check in two halves, for a pass that reseals what it checked: the
+// CRC-32 of the bytes the seal covers, and whether the stored seal matches it.
+template <class R>
+std::uint32_t CoveredCrc(std::span<const std::uint8_t> rawRecord);
+template <class R>
+bool StoredSealMatches(std::span<const std::uint8_t> rawRecord, std::uint32_t crc);
+// Seals the record and encodes it over its old bytes in `out`, whose covered
+// bytes have the CRC-32 `crcOfOut`: the new seal comes from the bytes changed.
+template <class R>
+void EncodeSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcOfOut);
+
 #include "common/seal_record.inl"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "common/crc32.h"
 #include "common/lstring.h"
 #include "common/record_fields.h"
 #include "common/seal.h"
@@ -54,19 +53,4 @@ void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out) {
   account.sealCode = SealText(std::span<const std::uint8_t>(bytes).first(BankAccount::kSealOffset));
   std::copy(bytes.begin(), bytes.end(), out.begin());
   EncodeLString(out.subspan(BankAccount::kSealOffset, BankAccount::kSize - BankAccount::kSealOffset), account.sealCode);
-}
-
-void EncodeSealedOver(BankAccount& account, std::span<std::uint8_t> out, std::uint32_t crcOfOut) {
-  account.sealCode.clear();
-  const auto bytes = EncodeRecord(account);
-  const auto covered = std::span<const std::uint8_t>(bytes).first(BankAccount::kSealOffset);
-  account.sealCode = SealTextOfCrc(Crc32OfChanged(crcOfOut, out.first(BankAccount::kSealOffset), covered));
-  std::copy(bytes.begin(), bytes.end(), out.begin());
-  EncodeLString(out.subspan(BankAccount::kSealOffset, BankAccount::kSize - BankAccount::kSealOffset), account.sealCode);
-}
-
-std::uint32_t CoveredCrc(std::span<const std::uint8_t> raw) { return Crc32OfBuffer(raw.first(BankAccount::kSealOffset)); }
-
-bool StoredSealMatches(std::span<const std::uint8_t> raw, std::uint32_t crc) {
-  return SealMatchesCrc(DecodeLString(raw.subspan(BankAccount::kSealOffset, BankAccount::kSize - BankAccount::kSealOffset)), crc);
 }

@@ -20,9 +20,4 @@ std::string StoredUserLocation(std::span<const std::uint8_t> raw);
 // Seals the record and encodes it into `out` (BankAccount::kSize bytes) with
 // one encoding: the seal is made over the encoded bytes and put in place.
 void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out);
-// The same over a sealed record in `out` whose covered bytes have the CRC-32
-// `crcOfOut` (as its check found): the new seal comes from the bytes changed.
-void EncodeSealedOver(BankAccount& account, std::span<std::uint8_t> out, std::uint32_t crcOfOut);
-// The CRC-32 of the bytes the seal covers, and whether the stored seal matches it.
-std::uint32_t CoveredCrc(std::span<const std::uint8_t> raw);
-bool StoredSealMatches(std::span<const std::uint8_t> raw, std::uint32_t crc);
+

@@ -152,8 +152,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       // A record changed outside the bank stays as it is, for the door to
       // reset at its owner's next visit; a fresh seal would make it valid.
-      const std::uint32_t crc = CoveredCrc(raw);
-      if (!StoredSealMatches(raw, crc)) continue;
+      const std::uint32_t crc = CoveredCrc<BankAccount>(raw);
+      if (!StoredSealMatches<BankAccount>(raw, crc)) continue;
       BankAccount account = DecodeRecord<BankAccount>(raw);
       account.userName = Trim(account.userName);
 

@@ -206,7 +206,8 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64
       const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
       out.Progress(first + i + 1, count);
       Investment inv = DecodeRecord<Investment>(raw);
-      if (!RecordSealVerifies<Investment>(raw)) {
+      const std::uint32_t crc = CoveredCrc<Investment>(raw);
+      if (!StoredSealMatches<Investment>(raw, crc)) {
         inv.daysLeft = 255;
         inv.ownerName.clear();
       }
@@ -220,9 +221,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64
                  FormatThousands2(ReturnOf(inv)) + (IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P") +
                  FormatThousands2(inv.daysLeft) + "`B]`N days");
       }
-      SealRecord(inv);
-      const auto encoded = EncodeRecord(inv);
-      std::copy(encoded.begin(), encoded.end(), raw.begin());
+      EncodeSealedOver(inv, raw, crc);
     }
     NightBatch batch;
     owners.WriteInto(batch);
