@@ -119,6 +119,8 @@ std::uint32_t Crc32OfChanged(std::uint32_t crcOfBefore, std::span<const std::uin
   while (first < n && before[first] == after[first]) ++first;
   if (first == n) return crcOfBefore;
   std::size_t end = n;
+  // The equal tail is usually long (a record's reserved area): 64 bytes a step.
+  while (end >= first + 64 && std::memcmp(before.data() + end - 64, after.data() + end - 64, 64) == 0) end -= 64;
   while (end >= first + 8 && word(before, end - 8) == word(after, end - 8)) end -= 8;
   while (before[end - 1] == after[end - 1]) --end;
   // CRC(a) ^ CRC(b) is the register, started at zero, run over a ^ b.  The
