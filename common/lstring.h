@@ -4,6 +4,7 @@
 // file) is read as N, so a read never leaves its field.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,6 @@ inline void EncodeLString(std::span<std::uint8_t> field, std::string_view text) 
   const std::size_t capacity = field.size() - 1;
   const std::size_t length = text.size() < capacity ? text.size() : capacity;
   field[0] = static_cast<std::uint8_t>(length);
-  for (std::size_t i = 0; i < capacity; ++i)
-    field[1 + i] = i < length ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{0};
+  if (length > 0) std::memcpy(field.data() + 1, text.data(), length);
+  if (capacity > length) std::memset(field.data() + 1 + length, 0, capacity - length);
 }

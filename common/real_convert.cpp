@@ -10,6 +10,19 @@ namespace {
 // [lo, hi]; NaN gives 0.
 std::int64_t TruncateClamped(double value, std::int64_t lo, std::int64_t hi) {
   if (std::isnan(value)) return 0;
+  // Rounding to 11 significant digits moves a value by at most half a unit
+  // of its 11th digit, under |value| * 1e-10.  Farther than that from every
+  // whole number, it cannot change the truncation, and the costly decimal
+  // round trip is skipped.
+  if (std::fabs(value) < 4e15) {
+    const double distance = std::fabs(value - std::nearbyint(value));
+    if (distance > std::fabs(value) * 1e-10) {
+      const double t = std::trunc(value);
+      if (t <= static_cast<double>(lo)) return lo;
+      if (t >= static_cast<double>(hi)) return hi;
+      return static_cast<std::int64_t>(t);
+    }
+  }
   const double t = std::trunc(RoundToSignificant11(value));
   if (t <= static_cast<double>(lo)) return lo;
   if (t >= static_cast<double>(hi)) return hi;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -117,12 +118,10 @@ struct Raw {
   static constexpr std::string_view kTypeName = "bytes";
   static Value Get(std::span<const std::uint8_t> b) {
     Value v{};
-    for (std::size_t i = 0; i < N; ++i) v[i] = b[i];
+    std::memcpy(v.data(), b.first(N).data(), N);
     return v;
   }
-  static void Put(std::span<std::uint8_t> b, const Value& v) {
-    for (std::size_t i = 0; i < N; ++i) b[i] = v[i];
-  }
+  static void Put(std::span<std::uint8_t> b, const Value& v) { std::memcpy(b.first(N).data(), v.data(), N); }
 };
 struct DateTime {
   using Value = DosDateTime;

@@ -36,8 +36,9 @@ std::string DescrambleText(std::string_view text) {
   return c;
 }
 
-std::string SealText(std::span<const std::uint8_t> bytes) {
-  const std::uint32_t crc = Crc32OfBuffer(bytes);
+std::string SealText(std::span<const std::uint8_t> bytes) { return SealTextOfCrc(Crc32OfBuffer(bytes)); }
+
+std::string SealTextOfCrc(std::uint32_t crc) {
   std::string raw;
   for (int i = 0; i < 4; ++i) raw += Char(crc >> (8 * i));
   return ScrambleText(raw);
@@ -54,3 +55,5 @@ bool SealVerifies(std::span<const std::uint8_t> covered, std::string_view seal) 
   // Only a key and four characters can be a seal; an empty or cut field never verifies.
   return seal.size() == 5 && SealValue(seal) == Crc32OfBuffer(covered);
 }
+
+bool SealMatchesCrc(std::string_view seal, std::uint32_t crc) { return seal.size() == 5 && SealValue(seal) == crc; }

@@ -12,9 +12,13 @@ std::string ScrambleText(std::string_view text);  // with a random key 1..127
 std::string ScrambleTextWithKey(std::string_view text, std::uint8_t key);
 std::string DescrambleText(std::string_view text);
 std::string SealText(std::span<const std::uint8_t> bytes);
+// The seal text of a known CRC-32 of the covered bytes.
+std::string SealTextOfCrc(std::uint32_t crc);
 std::uint32_t SealValue(std::string_view seal);
 // True when `seal` decodes to the CRC-32 of `covered`.
 bool SealVerifies(std::span<const std::uint8_t> covered, std::string_view seal);
+// The same when the CRC-32 of the covered bytes is known.
+bool SealMatchesCrc(std::string_view seal, std::uint32_t crc);
 
 // Reseals a record that has a kSealOffset: encodes it, seals the bytes before
 // the seal field, and stores the seal text in record.sealCode.
@@ -23,5 +27,16 @@ void SealRecord(R& record);
 // True when the record's raw bytes carry a seal that verifies.
 template <class R>
 bool RecordSealVerifies(std::span<const std::uint8_t> rawRecord);
+
+// The same check in two halves, for a pass that reseals what it checked: the
+// CRC-32 of the bytes the seal covers, and whether the stored seal matches it.
+template <class R>
+std::uint32_t CoveredCrc(std::span<const std::uint8_t> rawRecord);
+template <class R>
+bool StoredSealMatches(std::span<const std::uint8_t> rawRecord, std::uint32_t crc);
+// Seals the record and encodes it over its old bytes in `out`, whose covered
+// bytes have the CRC-32 `crcOfOut`: the new seal comes from the bytes changed.
+template <class R>
+void EncodeSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcOfOut);
 
 #include "common/seal_record.inl"

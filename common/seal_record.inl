@@ -1,4 +1,7 @@
 // Template parts of seal.h.
+#include <algorithm>
+
+#include "common/crc32.h"
 #include "common/lstring.h"
 #include "common/record_layout.h"
 
@@ -14,4 +17,24 @@ bool RecordSealVerifies(std::span<const std::uint8_t> rawRecord) {
   if (rawRecord.size() < R::kSize) return false;
   const std::string seal = DecodeLString(rawRecord.subspan(R::kSealOffset, R::kSize - R::kSealOffset));
   return SealVerifies(rawRecord.first(R::kSealOffset), seal);
+}
+
+template <class R>
+std::uint32_t CoveredCrc(std::span<const std::uint8_t> rawRecord) {
+  return Crc32OfBuffer(rawRecord.first(R::kSealOffset));
+}
+
+template <class R>
+bool StoredSealMatches(std::span<const std::uint8_t> rawRecord, std::uint32_t crc) {
+  return SealMatchesCrc(DecodeLString(rawRecord.subspan(R::kSealOffset, R::kSize - R::kSealOffset)), crc);
+}
+
+template <class R>
+void EncodeSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcOfOut) {
+  record.sealCode.clear();
+  const auto bytes = EncodeRecord(record);
+  const auto covered = std::span<const std::uint8_t>(bytes).first(R::kSealOffset);
+  record.sealCode = SealTextOfCrc(Crc32OfChanged(crcOfOut, out.first(R::kSealOffset), covered));
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+  EncodeLString(out.subspan(R::kSealOffset, R::kSize - R::kSealOffset), record.sealCode);
 }

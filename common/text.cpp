@@ -50,8 +50,6 @@ std::string Thousands(std::int32_t value) {
 
 }  // namespace
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string LongToStr(std::int32_t value) { return std::to_string(value); }
 
 std::int16_t StrToInt(std::string_view text) {

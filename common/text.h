@@ -18,7 +18,7 @@ std::string GroupThousands(std::string_view digits);
 std::string FormatThousands(std::int32_t value);
 std::string FormatThousands2(std::int32_t value);
 std::string UpperCase(std::string_view text);  // a..z only
-char UpperChar(char c);                        // a..z only
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }  // a..z only
 std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string TrimLeft(std::string_view text);

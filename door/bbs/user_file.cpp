@@ -68,6 +68,21 @@ std::string NameKey(std::span<const std::uint8_t> record, const Format& format) 
   return UpperCase(DecodeLString(record.subspan(format.nameOffset, kNameWidth)));
 }
 
+// The stored name as it is, without a copy.
+std::string_view StoredName(std::span<const std::uint8_t> record, const Format& format) {
+  const std::size_t length = std::min<std::size_t>(record[format.nameOffset], kNameWidth - 1);
+  return {reinterpret_cast<const char*>(record.data() + format.nameOffset + 1), length};
+}
+
+bool SameUpperCased(std::string_view a, std::string_view b) {
+  if (a.size() > kMaxText) a = a.substr(0, kMaxText);
+  if (b.size() > kMaxText) b = b.substr(0, kMaxText);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
 struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t seconds = 0;
@@ -268,9 +283,9 @@ BbsUserRun::BbsUserRun() {
 
 void BbsUserRun::ReadNames() {
   const Format f = LayoutOfRun();
-  first_.clear();
+  first_.Clear();
   count_ = RecordsIn(file_, f);
-  first_.reserve(static_cast<std::size_t>(count_));
+  first_.Reserve(static_cast<std::size_t>(count_));
   // About a mebibyte of whole records per read.
   const std::uint64_t perRead = std::max<std::uint64_t>(1, (1u << 20) / f.recordSize);
   std::vector<std::uint8_t> block;
@@ -282,11 +297,11 @@ void BbsUserRun::ReadNames() {
       break;
     }
     for (std::uint64_t i = 0; i < n; ++i)
-      first_.try_emplace(NameKey(std::span(block).subspan(i * f.recordSize, f.recordSize), f), at + i);
+      first_.AddFirst(StoredName(std::span(block).subspan(i * f.recordSize, f.recordSize), f), at + i);
   }
 }
 
-bool BbsUserRun::Exists(const std::string& name) const { return first_.contains(UpperCase(name)); }
+bool BbsUserRun::Exists(std::string_view name) const { return first_.Contains(name); }
 
 bool BbsUserRun::ReadCurrent(std::uint64_t index) {
   if (const auto it = pending_.find(index); it != pending_.end()) {
@@ -299,15 +314,14 @@ bool BbsUserRun::ReadCurrent(std::uint64_t index) {
 
 std::optional<BbsUsage> BbsUserRun::Usage(const std::string& name) {
   const Format f = LayoutOfRun();
-  const std::string key = UpperCase(name);
-  auto it = first_.find(key);
+  std::optional<std::uint64_t> at = first_.Find(name);
   // Another node may have moved or renamed users since the names were read.
-  if (it == first_.end() || !ReadCurrent(it->second) || NameKey(record_, f) != key) {
+  if (!at || !ReadCurrent(*at) || !SameUpperCased(StoredName(record_, f), name)) {
     ReadNames();  // names only: our own changes waiting in pending_ move none
-    it = first_.find(key);
-    if (it == first_.end() || !ReadCurrent(it->second)) return std::nullopt;
+    at = first_.Find(name);
+    if (!at || !ReadCurrent(*at)) return std::nullopt;
   }
-  found_ = it->second;
+  found_ = *at;
   return BbsUsage{GetCounter(record_, f.kbOffset, f.kbWidth), GetCounter(record_, f.minutesOffset, f.minutesWidth)};
 }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "common/name_index.h"
 #include "platform/record_file.h"
 
 struct BbsUsage {
@@ -53,7 +55,7 @@ class BbsUserRun {
   BbsUserRun();
   const std::string& Path() const { return path_; }
   std::uint64_t UserCount() const { return count_; }
-  bool Exists(const std::string& name) const;
+  bool Exists(std::string_view name) const;
   // The counters of the first record with the name, read now; nullopt when no
   // record holds it any more.
   std::optional<BbsUsage> Usage(const std::string& name);
@@ -71,7 +73,7 @@ class BbsUserRun {
   platform::RecordFile file_;
   std::string path_;
   std::uint64_t count_ = 0;
-  std::unordered_map<std::string, std::uint64_t> first_;  // upper-cased name to its first record
+  NameIndex first_;  // name to its first record
   std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pending_;
   std::vector<std::uint8_t> record_;
   std::uint64_t found_ = 0;

@@ -29,6 +29,19 @@ std::string StoredUserName(std::span<const std::uint8_t> raw) {
   return TextField(raw, field);
 }
 
+std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
+  static const record_fields::Field& field = FieldNamed("userName");
+  const std::size_t length = std::min<std::size_t>(raw[field.offset], field.width - 1);
+  return {reinterpret_cast<const char*>(raw.data() + field.offset + 1), length};
+}
+
+std::string_view TrimmedView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
 std::string StoredUserLocation(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = FieldNamed("userLocation");
   return TextField(raw, field);

@@ -110,7 +110,7 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
     for (std::uint64_t i = 0; i < n; ++i) {
-      const bool known = users.Exists(Trim(StoredUserName(RecordIn(block, i))));
+      const bool known = users.Exists(TrimmedView(StoredUserNameView(RecordIn(block, i))));
       night.known.push_back(known);
       if (!known) ++missing;
     }
@@ -152,7 +152,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       // A record changed outside the bank stays as it is, for the door to
       // reset at its owner's next visit; a fresh seal would make it valid.
-      if (!RecordSealVerifies<BankAccount>(raw)) continue;
+      const std::uint32_t crc = CoveredCrc<BankAccount>(raw);
+      if (!StoredSealMatches<BankAccount>(raw, crc)) continue;
       BankAccount account = DecodeRecord<BankAccount>(raw);
       account.userName = Trim(account.userName);
 
@@ -168,7 +169,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
         out.Progress(first + i + 1, count);
         ReportAccount(out, account);
       }
-      EncodeSealed(account, raw);
+      EncodeSealedOver(account, raw, crc);
     }
     if (!entries.empty()) {
       batch.Truncate(passbookPath, passbookEnd);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compound_return.h"
+#include "common/name_index.h"
 #include "common/real_convert.h"
 #include "common/records/bank_account.h"
 #include "common/records/investment.h"
@@ -47,7 +48,7 @@ class OwnerAccounts {
   OwnerAccounts() : path_(InData("BANKINFO.DAT")) {
     file_.OpenOrCreate(path_, 1);
     const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
-    last_.reserve(static_cast<std::size_t>(count));
+    last_.Reserve(static_cast<std::size_t>(count));
     constexpr std::uint64_t kPerRead = 800;
     std::vector<std::uint8_t> block;
     for (std::uint64_t first = 0; first < count; first += kPerRead) {
@@ -56,16 +57,14 @@ class OwnerAccounts {
       if (!file_.Read(first * BankAccount::kSize, block)) break;
       for (std::uint64_t i = 0; i < n; ++i) {
         const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
-        last_[UpperCase(StoredUserName(raw))] = first + i;
+        last_.AddLast(StoredUserNameView(raw), first + i);
       }
     }
   }
 
   // The record of the owner's account, or nullopt when the owner has none.
   std::optional<std::uint64_t> Find(const std::string& ownerName) const {
-    const auto it = last_.find(UpperCase(ownerName));
-    if (it == last_.end()) return std::nullopt;
-    return it->second;
+    return last_.Find(ownerName);
   }
 
   std::vector<std::uint8_t>& Record(std::uint64_t index) {
@@ -87,7 +86,7 @@ class OwnerAccounts {
  private:
   std::string path_;
   platform::RecordFile file_;
-  std::unordered_map<std::string, std::uint64_t> last_;
+  NameIndex last_;
   std::map<std::uint64_t, std::vector<std::uint8_t>> changed_;
 };
 
@@ -207,7 +206,8 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64
       const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
       out.Progress(first + i + 1, count);
       Investment inv = DecodeRecord<Investment>(raw);
-      if (!RecordSealVerifies<Investment>(raw)) {
+      const std::uint32_t crc = CoveredCrc<Investment>(raw);
+      if (!StoredSealMatches<Investment>(raw, crc)) {
         inv.daysLeft = 255;
         inv.ownerName.clear();
       }
@@ -221,9 +221,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64
                  FormatThousands2(ReturnOf(inv)) + (IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P") +
                  FormatThousands2(inv.daysLeft) + "`B]`N days");
       }
-      SealRecord(inv);
-      const auto encoded = EncodeRecord(inv);
-      std::copy(encoded.begin(), encoded.end(), raw.begin());
+      EncodeSealedOver(inv, raw, crc);
     }
     NightBatch batch;
     owners.WriteInto(batch);

@@ -2,7 +2,7 @@
 // The new header and text files are written whole as work files; a journal
 // file marks the moment both are complete, so that a run stopped between the
 // two renames is finished by the next run before anything else is done.
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -73,9 +73,26 @@ void CompactMessageBase(ProgressOutput& out) {
   std::vector<std::uint8_t> newHeaders;
   std::vector<std::uint8_t> newText;
   const std::uint64_t count = headers.RecordCount();
-  std::array<std::uint8_t, MessageHeader::kSize> raw{};
+  // Whole blocks of headers at a time: one read per record would cost more
+  // than the compaction itself.
+  constexpr std::uint64_t kPerRead = (std::uint64_t{1} << 20) / MessageHeader::kSize;
+  std::vector<std::uint8_t> block;
+  std::uint64_t blockFirst = 0;
+  std::uint64_t blockCount = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
-    if (!headers.Read(i, raw)) break;
+    if (i >= blockFirst + blockCount) {
+      blockFirst = i;
+      blockCount = std::min(kPerRead, count - i);
+      block.resize(static_cast<std::size_t>(blockCount * MessageHeader::kSize));
+      if (!headers.Read(i, block)) {
+        // The file is shorter than it was: record by record, as far as it goes.
+        block.resize(MessageHeader::kSize);
+        if (!headers.Read(i, block)) break;
+        blockCount = 1;
+      }
+    }
+    const auto raw = std::span<const std::uint8_t>(block).subspan(
+        static_cast<std::size_t>((i - blockFirst) * MessageHeader::kSize), MessageHeader::kSize);
     MessageHeader header = DecodeRecord<MessageHeader>(raw);
     if (header.deleted != 0) continue;
 

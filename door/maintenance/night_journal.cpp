@@ -1,6 +1,7 @@
 #include "door/maintenance/night_journal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -79,7 +80,15 @@ std::uint64_t NightBodyCheck(std::span<const std::uint8_t> bytes) {
   constexpr std::uint64_t kPrime = 0x100000001B3ull;
   std::uint64_t h = 0xCBF29CE484222325ull;
   std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) h = (h ^ GetU64(bytes, at)) * kPrime;
+  // One load per word where the machine is little-endian, as the words are.
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+    else
+      word = GetU64(bytes, at);
+    h = (h ^ word) * kPrime;
+  }
   for (; at < bytes.size(); ++at) h = (h ^ bytes[at]) * kPrime;
   return (h ^ bytes.size()) * kPrime;
 }

@@ -1,5 +1,6 @@
 #include "door/maintenance/progress_output.h"
 
+#include <array>
 #include <chrono>
 #include <deque>
 
@@ -28,14 +29,20 @@ class PlainProgressOutput final : public ProgressOutput {
   // text is plain ASCII but for a bullet or a letter of a name.
   void Line(std::string_view text) override {
     line_.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c == '`')
-        ++i;
-      else if (c < 0x80)
-        line_ += static_cast<char>(c);
-      else
-        line_ += Cp437ToUtf8(std::string_view(text.data() + i, 1));
+    std::size_t i = 0;
+    while (i < text.size()) {
+      // A run of plain characters goes in at once.
+      std::size_t end = i;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80 && text[end] != '`') ++end;
+      line_.append(text.data() + i, end - i);
+      if (end == text.size()) break;
+      const auto c = static_cast<unsigned char>(text[end]);
+      if (c == '`') {
+        i = end + 2;  // the code and its colour letter
+        continue;
+      }
+      line_ += HighChar(c);
+      i = end + 1;
     }
     Emit(line_);
   }
@@ -51,6 +58,16 @@ class PlainProgressOutput final : public ProgressOutput {
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);
   }
+  // The UTF-8 of a CP437 character from 0x80 up, converted once.
+  static const std::string& HighChar(unsigned char c) {
+    static const std::array<std::string, 128> utf8 = [] {
+      std::array<std::string, 128> t;
+      for (std::size_t k = 0; k < t.size(); ++k) t[k] = Cp437ToUtf8(std::string(1, static_cast<char>(0x80 + k)));
+      return t;
+    }();
+    return utf8[c - 0x80];
+  }
+
   std::FILE* out_;
   std::string line_;
 };

@@ -30,6 +30,35 @@ TEST(Crc32, AnyLengthMatchesTheBytewiseDefinition) {
   EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes));
 }
 
+// The CRC of a changed buffer from the CRC before the change equals the CRC
+// computed afresh: no change, one byte at either end, stretches of every
+// length at every place, and buffers of both record lengths.
+TEST(Crc32, OfChangedMatchesAFreshCrc) {
+  std::uint32_t state = 2463534242u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  for (const std::size_t n : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{126},
+                              std::size_t{1306}, std::size_t{3000}}) {
+    std::vector<std::uint8_t> before(n);
+    for (auto& b : before) b = static_cast<std::uint8_t>(next());
+    const std::uint32_t crc = Crc32OfBuffer(before);
+    EXPECT_EQ(Crc32OfChanged(crc, before, before), crc);
+    for (int round = 0; round < 300; ++round) {
+      std::vector<std::uint8_t> after = before;
+      const std::size_t from = round == 0 ? 0 : round == 1 ? n - 1 : next() % n;
+      const std::size_t length = round < 2 ? 1 : 1 + next() % (n - from);
+      for (std::size_t i = from; i < from + length; ++i) after[i] = static_cast<std::uint8_t>(next());
+      ASSERT_EQ(Crc32OfChanged(crc, before, after), Crc32OfBuffer(after)) << n << " " << from << " " << length;
+    }
+  }
+  const std::vector<std::uint8_t> shorter(5, 1);
+  EXPECT_EQ(Crc32OfChanged(0, shorter, std::vector<std::uint8_t>(6, 2)), Crc32OfBuffer(std::vector<std::uint8_t>(6, 2)));
+}
+
 TEST(Crc32, KnownVectors) {
   EXPECT_EQ(Crc32OfText("abc"), 0xCADBBE3Du);  // complement of the usual 352441C2
   EXPECT_EQ(Crc32OfText("123456789"), ~0xCBF43926u);

@@ -73,4 +73,34 @@ TEST(RealConvert, LongToRealAndClampToLong) {
   EXPECT_EQ(ClampToLong(0), 0);
 }
 
+// The truncation always agrees with the one of the value rounded to 11
+// significant digits, also for products that land a hair off a whole number
+// and values just around one, at every magnitude.
+TEST(RealConvert, TruncationFollowsTheRoundedValue) {
+  const auto expected = [](double v) -> std::int64_t {
+    const double t = std::trunc(RoundToSignificant11(v));
+    if (t <= -2147483648.0) return -2147483647 - 1;
+    if (t >= 2147483647.0) return 2147483647;
+    return static_cast<std::int64_t>(t);
+  };
+  std::uint64_t state = 88172645463325252ull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const std::int32_t amount = static_cast<std::int32_t>(next() % 4000000001ull) - 2000000000;
+    const double rate = AsStored(static_cast<double>(next() % 100000) / 1000.0);
+    const double product = LongToReal(amount) * rate;
+    ASSERT_EQ(RealToLong(product), expected(product)) << amount << " x " << rate;
+    const double whole = std::trunc(product / 7.0);
+    for (const double v : {whole, std::nextafter(whole, 0.0), std::nextafter(whole, 1e300),
+                           std::nextafter(whole, -1e300), whole + whole * 4e-11, whole - whole * 4e-11,
+                           whole + whole * 2e-10, whole - whole * 2e-10, whole + 0.5})
+      ASSERT_EQ(RealToLong(v), expected(v)) << v;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Names to record positions, matched upper-cased (ASCII letters, as UpperCase
+// does), for the passes that ask about every name of a large file.  Open
+// addressing over one buffer of keys: neither an insert nor a lookup
+// allocates per name, and a lookup takes the name as it is stored.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class NameIndex {
+ public:
+  void Clear();
+  void Reserve(std::size_t names);
+  // Keeps the position already held for the name (the first one wins).
+  void AddFirst(std::string_view name, std::uint64_t position);
+  // Replaces the position held for the name (the last one wins).
+  void AddLast(std::string_view name, std::uint64_t position);
+  std::optional<std::uint64_t> Find(std::string_view name) const;
+  bool Contains(std::string_view name) const { return Find(name).has_value(); }
+  std::size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint64_t position = 0;
+    std::uint32_t keyAt = 0;
+    std::uint32_t keyLength = 0;
+    bool used = false;
+  };
+  // The upper-cased key (cut as UpperCase cuts it) into `out`; its length.
+  static std::size_t KeyOf(std::string_view name, char* out);
+  static std::uint64_t HashOf(const char* key, std::size_t length);
+  // The slot holding the key, or the free slot where it belongs.
+  std::size_t SlotFor(const char* key, std::size_t length, std::uint64_t hash) const;
+  void Add(std::string_view name, std::uint64_t position, bool replace);
+
+  std::vector<Slot> slots_;
+  std::string keys_;
+  std::size_t size_ = 0;
+};

@@ -1,0 +1,44 @@
+#include "common/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Names match upper-cased, the first or the last position wins as asked, and
+// the index keeps every name through many growths (no name lost or mixed up).
+TEST(NameIndex, FirstOrLastPositionOfEachNameWhateverItsCase) {
+  NameIndex first;
+  NameIndex last;
+  for (std::uint64_t i = 0; i < 50000; ++i) {
+    const std::string name = (i % 2 == 0 ? "caller " : "CALLER ") + std::to_string(i % 20000);
+    first.AddFirst(name, i);
+    last.AddLast(name, i);
+  }
+  EXPECT_EQ(first.Size(), 20000u);
+  for (std::uint64_t k = 0; k < 20000; ++k) {
+    const std::string asked = "Caller " + std::to_string(k);
+    ASSERT_EQ(first.Find(asked), k);
+    ASSERT_EQ(last.Find(asked), k < 10000 ? k + 40000 : k + 20000);
+  }
+  EXPECT_FALSE(first.Contains("Caller 20000"));
+  EXPECT_FALSE(first.Contains("Caller"));
+  EXPECT_FALSE(first.Contains(""));
+  EXPECT_FALSE(NameIndex{}.Contains("anyone"));
+}
+
+TEST(NameIndex, OnlyAsciiLettersFoldAndLongNamesCompareAsCut) {
+  NameIndex index;
+  index.AddFirst(std::string("J\x81rgen o'Neil"), 1);  // a CP437 letter stays as it is
+  index.AddFirst(std::string(300, 'a'), 2);
+  index.AddFirst("", 3);
+  EXPECT_EQ(index.Find(std::string("j\x81RGEN O'NEIL")), 1u);
+  EXPECT_FALSE(index.Contains(std::string("J\x9Argen o'Neil")));
+  // UpperCase cuts a text to 255 characters: so does the key.
+  EXPECT_EQ(index.Find(std::string(255, 'A') + "bcd"), 2u);
+  EXPECT_FALSE(index.Contains(std::string(254, 'A')));
+  EXPECT_EQ(index.Find(""), 3u);
+}
+
+}  // namespace
