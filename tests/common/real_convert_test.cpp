@@ -91,7 +91,7 @@ TEST(RealConvert, TruncationFollowsTheRoundedValue) {
     return state;
   };
   for (int i = 0; i < 200000; ++i) {
-    const std::int32_t amount = static_cast<std::int32_t>(next() % 4000000001ull) - 2000000000;
+    const auto amount = static_cast<std::int32_t>(static_cast<std::int64_t>(next() % 4000000001ull) - 2000000000);
     const double rate = AsStored(static_cast<double>(next() % 100000) / 1000.0);
     const double product = LongToReal(amount) * rate;
     ASSERT_EQ(RealToLong(product), expected(product)) << amount << " x " << rate;
