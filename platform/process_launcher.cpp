@@ -70,7 +70,7 @@ void CloseOthersOnExec(const int (&keep)[2], int openMax) {
 }
 
 // Only async-signal-safe calls between fork and exec.
-[[noreturn]] void ExecChild(const ChildSpec& spec, char* const* argv, char* const* envp, const OpenedFiles& files,
+[[noreturn]] void ExecChild(const ChildRequest& request, char* const* argv, char* const* envp, const OpenedFiles& files,
                             int terminal, int reportFd, int openMax) {
   setpgid(0, 0);
   if (terminal >= 0) GiveTerminal(terminal, getpid());
@@ -80,30 +80,30 @@ void CloseOthersOnExec(const int (&keep)[2], int openMax) {
     if (from >= 0 && from != to) dup2(from, to);
     else if (from == to) fcntl(to, F_SETFD, 0);
   };
-  place(spec.inputDescriptor, STDIN_FILENO);
-  place(spec.outputDescriptor, STDOUT_FILENO);
+  place(request.inputDescriptor, STDIN_FILENO);
+  place(request.outputDescriptor, STDOUT_FILENO);
   place(files.in, STDIN_FILENO);
   place(files.out, STDOUT_FILENO);
   place(files.err, STDERR_FILENO);
-  const int a = spec.inputDescriptor, b = spec.outputDescriptor;
+  const int a = request.inputDescriptor, b = request.outputDescriptor;
   const int keep[2] = {a < b ? a : b, a < b ? b : a};
   CloseOthersOnExec(keep, openMax);
-  execve(spec.program.c_str(), argv, envp);
+  execve(request.program.c_str(), argv, envp);
   const int error = errno;
   [[maybe_unused]] const ssize_t n = write(reportFd, &error, sizeof error);
   _exit(127);
 }
 
-std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
+std::vector<std::string> ChildEnvironment(const ChildRequest& request) {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const std::string entry(*e);
     const std::string name = entry.substr(0, entry.find('='));
     bool replaced = false;
-    for (const auto& [key, value] : spec.environment) replaced = replaced || key == name;
+    for (const auto& [key, value] : request.environment) replaced = replaced || key == name;
     if (!replaced) env.push_back(entry);
   }
-  for (const auto& [key, value] : spec.environment)
+  for (const auto& [key, value] : request.environment)
     if (value) env.push_back(key + "=" + *value);
   return env;
 }
@@ -150,23 +150,23 @@ int WaitForChild(pid_t pid) {
 
 class LiveLauncher final : public ProcessLauncher {
  public:
-  ChildOutcome Run(const ChildSpec& spec) override {
+  ChildOutcome Run(const ChildRequest& request) override {
     ChildOutcome outcome;
     OpenedFiles files;
-    files.in = OpenChildFile(spec.inputFile, O_RDONLY);
-    files.out = OpenChildFile(spec.outputFile, O_WRONLY);
-    files.err = OpenChildFile(spec.errorFile, O_WRONLY);
-    if ((spec.inputFile && files.in < 0) || (spec.outputFile && files.out < 0) || (spec.errorFile && files.err < 0)) {
+    files.in = OpenChildFile(request.inputFile, O_RDONLY);
+    files.out = OpenChildFile(request.outputFile, O_WRONLY);
+    files.err = OpenChildFile(request.errorFile, O_WRONLY);
+    if ((request.inputFile && files.in < 0) || (request.outputFile && files.out < 0) || (request.errorFile && files.err < 0)) {
       outcome.error = errno;
       return outcome;
     }
-    std::vector<std::string> args = spec.argv;
-    if (args.empty()) args.push_back(spec.program);
-    std::vector<std::string> env = ChildEnvironment(spec);
+    std::vector<std::string> args = request.argv;
+    if (args.empty()) args.push_back(request.program);
+    std::vector<std::string> env = ChildEnvironment(request);
     std::vector<char*> argv = Pointers(args), envp = Pointers(env);
 
-    const int input = spec.inputDescriptor >= 0 ? spec.inputDescriptor : STDIN_FILENO;
-    const int terminal = !spec.inputFile && DoorOwnsTerminal(input) ? input : -1;
+    const int input = request.inputDescriptor >= 0 ? request.inputDescriptor : STDIN_FILENO;
+    const int terminal = !request.inputFile && DoorOwnsTerminal(input) ? input : -1;
     const long limit = sysconf(_SC_OPEN_MAX);
     const int openMax = limit > 0 && limit < 65536 ? static_cast<int>(limit) : 65536;
     int report[2];
@@ -181,7 +181,7 @@ class LiveLauncher final : public ProcessLauncher {
       close(report[1]);
       return outcome;
     }
-    if (pid == 0) ExecChild(spec, argv.data(), envp.data(), files, terminal, report[1], openMax);
+    if (pid == 0) ExecChild(request, argv.data(), envp.data(), files, terminal, report[1], openMax);
     setpgid(pid, pid);  // also here, so that a signal can reach the group at once
     close(report[1]);
     int execError = 0;

@@ -19,7 +19,7 @@ struct ChildFile {
   bool append = false;  // standard output only
 };
 
-struct ChildSpec {
+struct ChildRequest {
   std::string program;            // the file to execute, as a path (no PATH search)
   std::vector<std::string> argv;  // argv[0] first
   // Variables set (a value) or removed (nullopt) on top of the door's environment.
@@ -43,7 +43,7 @@ class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
   // Runs the child to its end.
-  virtual ChildOutcome Run(const ChildSpec& spec) = 0;
+  virtual ChildOutcome Run(const ChildRequest& request) = 0;
 };
 
 // The launcher in use: the live one unless a test installed another.

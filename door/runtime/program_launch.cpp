@@ -28,11 +28,11 @@ std::string ShellQuoted(const std::string& path) {
   return quoted + "'";
 }
 
-LaunchResult Run(platform::ChildSpec spec, const ChildStreams& streams) {
-  spec.inputDescriptor = streams.input;
-  spec.outputDescriptor = streams.output;
-  spec.environment = streams.environment;
-  const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(spec);
+LaunchResult Run(platform::ChildRequest request, const ChildStreams& streams) {
+  request.inputDescriptor = streams.input;
+  request.outputDescriptor = streams.output;
+  request.environment = streams.environment;
+  const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(request);
   return {EncodeChildOutcome(outcome), outcome.kind != platform::ChildOutcome::Kind::kNotStarted};
 }
 
@@ -50,33 +50,33 @@ LaunchResult RunProgram(std::string_view program, std::string_view commandLine, 
   const std::optional<Redirections> redirections = ParseRedirections(commandLine);
   if (!redirections) return {launch_code::kRedirection, false};
 
-  platform::ChildSpec spec;
+  platform::ChildRequest request;
   if (found.kind == program_kind::kProgram) {
-    spec.program = found.path;
-    spec.argv.push_back(found.path);
-    AppendWords(spec.argv, redirections->commandLine);
+    request.program = found.path;
+    request.argv.push_back(found.path);
+    AppendWords(request.argv, redirections->commandLine);
   } else {
-    spec.program = interpreter->path;
-    spec.argv.push_back(interpreter->path);
-    AppendWords(spec.argv, interpreter->arguments);
+    request.program = interpreter->path;
+    request.argv.push_back(interpreter->path);
+    AppendWords(request.argv, interpreter->arguments);
     if (found.kind == program_kind::kBatch) {
-      spec.argv.push_back("-c");
+      request.argv.push_back("-c");
       std::string line = ShellQuoted(found.path);
       if (!redirections->commandLine.empty()) line += " " + redirections->commandLine;
-      spec.argv.push_back(line);
+      request.argv.push_back(line);
     } else {
-      AppendWords(spec.argv, redirections->commandLine);
+      AppendWords(request.argv, redirections->commandLine);
     }
   }
-  if (redirections->input) spec.inputFile = platform::ChildFile{*redirections->input, false};
-  if (redirections->output) spec.outputFile = platform::ChildFile{*redirections->output, redirections->appendOutput};
-  if (redirections->error) spec.errorFile = platform::ChildFile{*redirections->error, false};
-  return Run(std::move(spec), streams);
+  if (redirections->input) request.inputFile = platform::ChildFile{*redirections->input, false};
+  if (redirections->output) request.outputFile = platform::ChildFile{*redirections->output, redirections->appendOutput};
+  if (redirections->error) request.errorFile = platform::ChildFile{*redirections->error, false};
+  return Run(std::move(request), streams);
 }
 
 LaunchResult RunProgramFile(const std::string& path, const ChildStreams& streams) {
-  platform::ChildSpec spec;
-  spec.program = path;
-  spec.argv.push_back(path);
-  return Run(std::move(spec), streams);
+  platform::ChildRequest request;
+  request.program = path;
+  request.argv.push_back(path);
+  return Run(std::move(request), streams);
 }

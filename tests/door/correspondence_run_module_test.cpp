@@ -36,14 +36,14 @@ platform::FakeLineState fakeLine;
 
 class ScriptedLauncher final : public platform::ProcessLauncher {
  public:
-  platform::ChildOutcome Run(const platform::ChildSpec& spec) override {
-    specs.push_back(spec);
+  platform::ChildOutcome Run(const platform::ChildRequest& request) override {
+    requests.push_back(request);
     if (!module) return {};  // could not start
     module();
     return {platform::ChildOutcome::Kind::kExited, 1, 0, 0};  // its exit code does not matter
   }
   std::function<void()> module;
-  std::vector<platform::ChildSpec> specs;
+  std::vector<platform::ChildRequest> requests;
 };
 
 class RunModuleTest : public ::testing::Test {
@@ -133,11 +133,11 @@ TEST_F(RunModuleTest, TheModulesRunTimeIsNotCharged) {
   EXPECT_FALSE(harness::FileExists(Info()));
   EXPECT_EQ(gAccount.timeBanked, 120);
   // Where the module ran and what it was told about the line (a local call: nothing).
-  ASSERT_EQ(launcher.specs.size(), 1u);
-  EXPECT_EQ(launcher.specs[0].program, "TEST.SH");  // not there: the name as a new file would get it
-  ASSERT_EQ(launcher.specs[0].environment.size(), 1u);
-  EXPECT_EQ(launcher.specs[0].environment[0].first, "VLTRN_PORT");
-  EXPECT_FALSE(launcher.specs[0].environment[0].second.has_value());
+  ASSERT_EQ(launcher.requests.size(), 1u);
+  EXPECT_EQ(launcher.requests[0].program, "TEST.SH");  // not there: the name as a new file would get it
+  ASSERT_EQ(launcher.requests[0].environment.size(), 1u);
+  EXPECT_EQ(launcher.requests[0].environment[0].first, "VLTRN_PORT");
+  EXPECT_FALSE(launcher.requests[0].environment[0].second.has_value());
   EXPECT_EQ(std::filesystem::current_path(), before_);
 }
 
@@ -185,9 +185,9 @@ TEST_F(RunModuleTest, ARemoteCallLendsTheLineAndTakesItBack) {
   EXPECT_EQ(fakeLine.suspends, 1);
   EXPECT_EQ(fakeLine.resumes, 1);
   EXPECT_EQ(fakeLine.baud, 19200u);  // the speed set again
-  ASSERT_EQ(launcher.specs.size(), 1u);
-  ASSERT_EQ(launcher.specs[0].environment.size(), 1u);
-  EXPECT_EQ(launcher.specs[0].environment[0].second, platform::CallerLineDevice(1));
+  ASSERT_EQ(launcher.requests.size(), 1u);
+  ASSERT_EQ(launcher.requests[0].environment.size(), 1u);
+  EXPECT_EQ(launcher.requests[0].environment[0].second, platform::CallerLineDevice(1));
 }
 
 TEST_F(RunModuleTest, ALineThatCannotBeTakenBackEndsTheDoor) {

@@ -17,11 +17,11 @@ namespace {
 
 using Kind = platform::ChildOutcome::Kind;
 
-platform::ChildSpec Shell(const std::string& script) {
-  platform::ChildSpec spec;
-  spec.program = "/bin/sh";
-  spec.argv = {"sh", "-c", script};
-  return spec;
+platform::ChildRequest Shell(const std::string& script) {
+  platform::ChildRequest request;
+  request.program = "/bin/sh";
+  request.argv = {"sh", "-c", script};
+  return request;
 }
 
 TEST(ProcessLauncher, ExitCodesAndSignals) {
@@ -50,29 +50,29 @@ TEST(ProcessLauncher, FailuresToStartAreNotExitCodes) {
     int error;
   };
   for (const Case& c : {Case{dir / "missing", ENOENT}, Case{plain, EACCES}, Case{garbage, ENOEXEC}}) {
-    platform::ChildSpec spec;
-    spec.program = c.program;
-    const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(spec);
+    platform::ChildRequest request;
+    request.program = c.program;
+    const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(request);
     EXPECT_EQ(outcome.kind, Kind::kNotStarted) << c.program;
     EXPECT_EQ(outcome.error, c.error) << c.program;
   }
   // A redirection file that cannot be opened.
-  platform::ChildSpec spec = Shell("true");
-  spec.inputFile = platform::ChildFile{dir / "none", false};
-  EXPECT_EQ(platform::CurrentLauncher().Run(spec).kind, Kind::kNotStarted);
+  platform::ChildRequest request = Shell("true");
+  request.inputFile = platform::ChildFile{dir / "none", false};
+  EXPECT_EQ(platform::CurrentLauncher().Run(request).kind, Kind::kNotStarted);
 }
 
 TEST(ProcessLauncher, StreamsRedirectionsAndEnvironment) {
   testsupport::TempDir dir;
   harness::WriteFileText(dir / "in", "hello\n");
   harness::WriteFileText(dir / "out", "old\n");
-  platform::ChildSpec spec = Shell("read line; echo \"$line $VX_A ${VX_B-unset}\"; echo oops >&2");
-  spec.inputFile = platform::ChildFile{dir / "in", false};
-  spec.outputFile = platform::ChildFile{dir / "out", true};
-  spec.errorFile = platform::ChildFile{dir / "err", false};
+  platform::ChildRequest request = Shell("read line; echo \"$line $VX_A ${VX_B-unset}\"; echo oops >&2");
+  request.inputFile = platform::ChildFile{dir / "in", false};
+  request.outputFile = platform::ChildFile{dir / "out", true};
+  request.errorFile = platform::ChildFile{dir / "err", false};
   setenv("VX_B", "inherited", 1);
-  spec.environment = {{"VX_A", "set"}, {"VX_B", std::nullopt}};
-  EXPECT_EQ(platform::CurrentLauncher().Run(spec).exitCode, 0);
+  request.environment = {{"VX_A", "set"}, {"VX_B", std::nullopt}};
+  EXPECT_EQ(platform::CurrentLauncher().Run(request).exitCode, 0);
   unsetenv("VX_B");
   EXPECT_EQ(testsupport::ReadText(dir / "out"), "old\nhello set unset\n");
   EXPECT_EQ(testsupport::ReadText(dir / "err"), "oops\n");
@@ -80,7 +80,7 @@ TEST(ProcessLauncher, StreamsRedirectionsAndEnvironment) {
   // Descriptors handed over as standard input and output.
   const int in = open((dir / "in").c_str(), O_RDONLY | O_CLOEXEC);
   const int out = open((dir / "fd-out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  platform::ChildSpec copy = Shell("cat");
+  platform::ChildRequest copy = Shell("cat");
   copy.inputDescriptor = in;
   copy.outputDescriptor = out;
   EXPECT_EQ(platform::CurrentLauncher().Run(copy).exitCode, 0);
@@ -98,10 +98,10 @@ TEST(ProcessLauncher, OnlyTheStandardStreamsAndTheLineReachTheChild) {
   const int line = fcntl(own, F_DUPFD, 50);
   ASSERT_GE(own, 40);
   ASSERT_GE(line, 50);
-  platform::ChildSpec spec = Shell("test ! -e /proc/$$/fd/" + std::to_string(own) + " && test -e /proc/$$/fd/" +
+  platform::ChildRequest request = Shell("test ! -e /proc/$$/fd/" + std::to_string(own) + " && test -e /proc/$$/fd/" +
                                    std::to_string(line));
-  spec.inputDescriptor = line;
-  EXPECT_EQ(platform::CurrentLauncher().Run(spec).exitCode, 0);
+  request.inputDescriptor = line;
+  EXPECT_EQ(platform::CurrentLauncher().Run(request).exitCode, 0);
   // Still open in the door.
   EXPECT_GE(fcntl(own, F_GETFD), 0);
   close(own);

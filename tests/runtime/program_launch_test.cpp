@@ -72,9 +72,9 @@ TEST_F(LookupTest, OrderOfNamesAndDirectories) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto real = [&](const std::string& spec) {
-      const std::string rest = spec.substr(2);
-      return (spec[0] == 'c' ? cwd.Path() : spec[0] == '1' ? path1.Path() : path2.Path()) + rest;
+    const auto real = [&](const std::string& request) {
+      const std::string rest = request.substr(2);
+      return (request[0] == 'c' ? cwd.Path() : request[0] == '1' ? path1.Path() : path2.Path()) + rest;
     };
     for (const auto& f : c.files) Make(real(f), f != "c/plain");
     const std::string name = c.name.rfind('@', 0) == 0 ? path1.Path() + c.name.substr(3) : c.name;
@@ -190,11 +190,11 @@ TEST(LaunchResultCode, EncodingAndTexts) {
 // RunProgram with a launcher that records what it would run.
 class RecordingLauncher final : public platform::ProcessLauncher {
  public:
-  platform::ChildOutcome Run(const platform::ChildSpec& spec) override {
-    specs.push_back(spec);
+  platform::ChildOutcome Run(const platform::ChildRequest& request) override {
+    requests.push_back(request);
     return {platform::ChildOutcome::Kind::kExited, 0, 0, 0};
   }
-  std::vector<platform::ChildSpec> specs;
+  std::vector<platform::ChildRequest> requests;
 };
 
 class RunProgramTest : public LookupTest {
@@ -229,17 +229,17 @@ TEST_F(RunProgramTest, WhatTheChildGets) {
   ASSERT_EQ(RunProgram("", "", kSwapOptions, kAllMemory, false).code, 0);
   ASSERT_EQ(RunProgram("tool", "a  b >out.txt", kSwapOptions, kAllMemory, false).code, 0);
   ASSERT_EQ(RunProgram("job", "x y", kSwapOptions, kAllMemory, false).code, 0);
-  ASSERT_EQ(launcher.specs.size(), 3u);
+  ASSERT_EQ(launcher.requests.size(), 3u);
   // The interactive shell: the interpreter with its own arguments.
-  EXPECT_EQ(launcher.specs[0].program, sh);
-  EXPECT_EQ(launcher.specs[0].argv, (std::vector<std::string>{sh, "-e"}));
+  EXPECT_EQ(launcher.requests[0].program, sh);
+  EXPECT_EQ(launcher.requests[0].argv, (std::vector<std::string>{sh, "-e"}));
   // A program: its arguments split at blanks, the redirection taken out.
-  EXPECT_EQ(launcher.specs[1].argv, (std::vector<std::string>{"TOOL", "a", "b"}));
-  ASSERT_TRUE(launcher.specs[1].outputFile.has_value());
-  EXPECT_EQ(launcher.specs[1].outputFile->path, "out.txt");
-  EXPECT_FALSE(launcher.specs[1].outputFile->append);
+  EXPECT_EQ(launcher.requests[1].argv, (std::vector<std::string>{"TOOL", "a", "b"}));
+  ASSERT_TRUE(launcher.requests[1].outputFile.has_value());
+  EXPECT_EQ(launcher.requests[1].outputFile->path, "out.txt");
+  EXPECT_FALSE(launcher.requests[1].outputFile->append);
   // A batch file: interpreter, its arguments, -c and the command.
-  EXPECT_EQ(launcher.specs[2].argv, (std::vector<std::string>{sh, "-e", "-c", "'JOB.BAT' x y"}));
+  EXPECT_EQ(launcher.requests[2].argv, (std::vector<std::string>{sh, "-e", "-c", "'JOB.BAT' x y"}));
 }
 
 TEST_F(RunProgramTest, WhatCannotRun) {
@@ -254,7 +254,7 @@ TEST_F(RunProgramTest, WhatCannotRun) {
   } else {
     // COMSPEC not found falls back to /bin/sh.
     EXPECT_EQ(RunProgram("", "", kSwapOptions, kAllMemory, false).code, 0);
-    EXPECT_EQ(launcher.specs.back().program, "/bin/sh");
+    EXPECT_EQ(launcher.requests.back().program, "/bin/sh");
   }
   EXPECT_FALSE(RunProgram("nothere", "", kSwapOptions, kAllMemory, false).childRan);
 }
