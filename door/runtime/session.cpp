@@ -228,7 +228,6 @@ void EndSessionOnCarrierLoss() {
 }
 
 void CheckSession(bool force) {
-  bool& ending = sessionEnding;
   if (!gSession.initialised) {
     LocalWriteLn();
     LocalWriteLn("Linkhaven Error:");
@@ -238,7 +237,7 @@ void CheckSession(bool force) {
     LocalWriteLn();
     platform::EndProgram(0);
   }
-  if (ending || platform::Ending()) return;
+  if (sessionEnding || platform::Ending()) return;
   EndSessionOnSignal();
   if (gSession.checksSuspended) return;
   const double now = SecondsSinceMidnight();
@@ -249,7 +248,7 @@ void CheckSession(bool force) {
     return;
   }
   if (SecondsLeft() <= 0) {
-    ending = true;
+    sessionEnding = true;
     DoorWrite("\x1b[0m");
     SetForeground(12);
     DoorClearScreen();
