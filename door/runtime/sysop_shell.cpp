@@ -4,16 +4,13 @@
 
 #include "common/screen_save.h"
 #include "door/runtime/child_output.h"
-#include "door/runtime/door_output.h"
-#include "door/runtime/door_screen.h"
-#include "door/runtime/door_session.h"
 #include "door/runtime/launch_result.h"
 #include "door/runtime/local_screen.h"
 #include "door/runtime/program_launch.h"
-#include "door/runtime/work_area_notice.h"
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/status_bar.h"
+#include "door/runtime/work_area_notice.h"
 #include "platform/local_console.h"
 
 void SysopDosShell() {
