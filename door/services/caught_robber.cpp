@@ -54,13 +54,11 @@ CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
   LeaveBank(true);
 }
 
-const RobPenalty& CallersSet() { return gConfig.robPenalties[static_cast<std::size_t>(PenaltySetFor())]; }
-
 }  // namespace
 
 void CatchBankRobber() {
   ShowWorkTitle("Access Denied");
-  const RobPenalty& set = CallersSet();
+  const RobPenalty& set = CallersPenaltySet();
   const std::uint16_t mask = gConfig.bankRobPenaltyItems;
   const CallLoss loss = ChargeCaller(set, mask);
   PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
@@ -72,7 +70,7 @@ void CatchBankRobber() {
 
 void CatchUserRobber(const std::string& victimName) {
   ShowWorkTitle("Access Denied");
-  const RobPenalty& set = CallersSet();
+  const RobPenalty& set = CallersPenaltySet();
   const std::uint16_t mask = gConfig.userRobPenaltyItems;
   const CallLoss loss = ChargeCaller(set, mask);
   OpenNewMessage("Vaulteron Criminology", victimName, "Robbery");

@@ -25,7 +25,7 @@
 namespace {
 
 void ViewPenalties() {
-  const RobPenalty& set = gConfig.robPenalties[static_cast<std::size_t>(PenaltySetFor())];
+  const RobPenalty& set = CallersPenaltySet();
   ShowWorkNotice("If caught robbing you will lose...", PenaltyListText(set, gConfig.bankRobPenaltyItems));
   ShowWorkNotice("If caught robbing you will also...", CallFineText(set));
 }

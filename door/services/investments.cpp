@@ -12,8 +12,6 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
-#include "door/bank/main_screen.h"
-#include "door/bank/pause.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/colour_text.h"
@@ -23,6 +21,8 @@
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
 #include "door/services/amount_field.h"
+#include "door/services/penalty_sets.h"
+#include "door/services/service_screen.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
@@ -89,24 +89,9 @@ void ShowTitle(const std::string& title) {
   ShowWorkTitle(title);
 }
 
-void ShowNotice(const std::string& title, const std::string& text) {
-  ShowTitle(title);
-  ShowWorkText(text);
-  Pause();
-}
-
-void BackToMenu() {
-  SetBackground(0);
-  ShowBalanceColumn();
-  ClearWorkArea();
-  DrawLogo();
-  ShowSelectPrompt();
-}
-
-std::int32_t RatePercent() { return RealToLong(gConfig.investmentRate * 100.0); }
 
 std::string RatePieces() {
-  return "`NThe current interest rate is `B[`P" + LongToStr(RatePercent()) + "%`B]`N per day.";
+  return "`NThe current interest rate is `B[`P" + LongToStr(RatePercent(gConfig.investmentRate)) + "%`B]`N per day.";
 }
 
 // Asks one value up to `maximum`; 0 when none above 0 was given.
@@ -120,7 +105,7 @@ std::int32_t AskValue(const std::string& title, const std::string& question, std
 // Y or Enter: true; N: false.
 bool Confirmed() {
   for (;;) {
-    const char key = UpperChar(DoorReadKey());
+    const char key = ReadUpperKey();
     if (key == 'Y' || key == key::kEnter) return true;
     if (key == 'N') return false;
   }
@@ -154,29 +139,29 @@ void Invest(const KindTexts& k) {
       time ? InvestmentOfferFor(gAccount.timeBanked, gCaller.minutesLeft, PerClassValue(gConfig.maxTimeInvestment))
            : InvestmentOfferFor(gAccount.kbBanked, gCaller.kbLeft, PerClassValue(gConfig.maxKbInvestment));
   if (!offer.enough) {
-    ShowNotice(k.insufficientTitle, k.insufficientText);
-    return BackToMenu();
+    ShowWorkRefusal(k.insufficientTitle, k.insufficientText);
+    return EndAmountDialogue();
   }
   const std::int32_t held = CountInvestments(k.kind);
   if (std::int64_t{held} + 1 > PerClassValue(time ? gConfig.maxTimeInvestments : gConfig.maxKbInvestments)) {
-    ShowNotice("Too many investments", "`NSorry, you have `B[`P" + LongToStr(held) + k.countPiece +
+    ShowWorkRefusal("Too many investments", "`NSorry, you have `B[`P" + LongToStr(held) + k.countPiece +
                                            "The SysOp has set this number as the maximum you may have.");
-    return BackToMenu();
+    return EndAmountDialogue();
   }
 
   const std::int32_t amount = AskValue(k.title, k.amountQuestion, offer.maximum);
-  if (amount == 0) return BackToMenu();
+  if (amount == 0) return EndAmountDialogue();
   const std::int32_t days =
       AskValue(k.title, "  For how many days would you like to invest? `B[`PMax=`H",
                PerClassValue(time ? gConfig.maxTimeInvestmentDays : gConfig.maxKbInvestmentDays));
-  if (days == 0) return BackToMenu();
+  if (days == 0) return EndAmountDialogue();
   const std::int32_t result = CompoundReturn(amount, days, gConfig.investmentRate);
 
   ShowTitle(k.title);
   ShowWorkText("`NInvesting `B[`P" + FormatThousands(amount) + k.unitFor + LongToStr(days) + "`B]`N days " +
-               "at an interest rate of `B[`P" + LongToStr(RatePercent()) + "%`B]`N would return " + "`B[`P" +
+               "at an interest rate of `B[`P" + LongToStr(RatePercent(gConfig.investmentRate)) + "%`B]`N would return " + "`B[`P" +
                FormatThousands(result) + k.unitProceed);
-  if (!Confirmed()) return BackToMenu();
+  if (!Confirmed()) return EndAmountDialogue();
 
   TakeAmount(k, amount);
   Investment inv = MakeInvestment(k.kind, gCaller.name, amount, days, gConfig.investmentRate);
@@ -195,7 +180,7 @@ void Invest(const KindTexts& k) {
                FormatThousands(result) + k.unitMade +
                "will be deposited into your account and you will be notified.  `B[`PPress Any Key`B]");
   DoorReadKey();
-  BackToMenu();
+  EndAmountDialogue();
 }
 
 std::string ListLine(std::int32_t daysLeft, std::int32_t amount, std::int32_t term, const char* unit) {
@@ -248,7 +233,7 @@ void ListInvestments() {
   }
   ShowWorkText(page + "`B[`PEnd of Investments. Press any key...`B]");
   DoorReadKey();
-  BackToMenu();
+  EndAmountDialogue();
 }
 
 void InvestmentsMenu() {
@@ -256,7 +241,7 @@ void InvestmentsMenu() {
   ShowTitle("Investments");
   ShowWorkText("`B[`P1`B]`N Invest Time `|`B[`P2`B]`N Invest KB `|`B[`P3`B]`N View Investments `|`|Select: ");
   for (;;) {
-    const char key = UpperChar(DoorReadKey());
+    const char key = ReadUpperKey();
     if (key == '1') {
       InvestTime();
     } else if (key == '2') {
@@ -264,7 +249,7 @@ void InvestmentsMenu() {
     } else if (key == '3') {
       ListInvestments();
     } else if (key == key::kEnter) {
-      BackToMenu();
+      EndAmountDialogue();
     } else {
       continue;
     }

@@ -28,7 +28,9 @@ int PenaltySetFor(const BankConfig& config, std::int32_t securityLevel) {
   return 0;
 }
 
-int PenaltySetFor() { return PenaltySetFor(gConfig, gCaller.securityLevel); }
+const RobPenalty& CallersPenaltySet() {
+  return gConfig.robPenalties[static_cast<std::size_t>(PenaltySetFor(gConfig, gCaller.securityLevel))];
+}
 
 void ChargePenalty(RobPenalty& record, const RobPenalty& set, std::uint16_t mask) {
   AddDays(record.lockoutDays, set.lockoutDays);

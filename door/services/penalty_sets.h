@@ -19,8 +19,8 @@ enum PenaltyItem : std::uint16_t {
 
 // The first of sets 1..10 whose security level is the caller's, else set 0.
 int PenaltySetFor(const BankConfig& config, std::int32_t securityLevel);
-// The same for the caller of this call.
-int PenaltySetFor();
+// The set that applies to the caller of this call.
+const RobPenalty& CallersPenaltySet();
 
 // A second offence adds to what is left of the first: the day counters (held
 // at 255, the most their byte holds) and the fines add up, the rates are
