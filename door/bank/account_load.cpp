@@ -74,7 +74,14 @@ void LoadAccount() {
   // upper-cased and untrimmed, counts).  The reset messages of records whose
   // seal fails wait until the whole file has read well, as a damaged file
   // shows only its refusal.
-  if (!file.SizeIsWholeRecords()) RefuseDamagedFile();
+  if (!file.SizeIsWholeRecords()) {
+    // Which file, and what the SysOp can do, before the refusal's own lines.
+    const std::uint64_t size = file.SizeInBytes();
+    LocalProgressLine(file.Path() + " is " + std::to_string(size) + " bytes, not a whole number of " +
+                      std::to_string(BankAccount::kSize) + "-byte accounts: restore it from a backup, or cut it to " +
+                      std::to_string(size / BankAccount::kSize * BankAccount::kSize) + " bytes to keep the whole ones");
+    RefuseDamagedFile();
+  }
   const std::uint64_t count = file.RecordCount();
   const std::string wanted = UpperCase(gCaller.name);
   std::vector<std::uint8_t> chunk(kRecordsPerRead * BankAccount::kSize);

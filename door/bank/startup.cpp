@@ -148,18 +148,6 @@ void RefuseUnwritableFiles() {
   }
 }
 
-// The account load refuses a BANKINFO.DAT that is not a whole number of
-// records; this says first which file it is and what the SysOp can do.
-void ExplainDamagedBankFile() {
-  const std::string path = platform::ResolveFile(gCall.dataDirectory, "BANKINFO.DAT");
-  platform::RecordFile file;
-  if (!file.Open(path, BankAccount::kSize) || file.SizeIsWholeRecords()) return;
-  const std::uint64_t size = file.SizeInBytes();
-  LocalProgressLine(path + " is " + std::to_string(size) + " bytes, not a whole number of " +
-                    std::to_string(BankAccount::kSize) + "-byte accounts: restore it from a backup, or cut it to " +
-                    std::to_string(size / BankAccount::kSize * BankAccount::kSize) + " bytes to keep the whole ones");
-}
-
 void StartDoorLibrary() {
   LocalProgressLine("Initializing Communications...");
   // The library greets the line; the local start-up screen stays as it was.
@@ -377,7 +365,6 @@ void RunCall() {
   LocalProgressLine("Initializing & Checking Userfile...");
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
-  ExplainDamagedBankFile();
   // An operation a crash cut short is finished before the account is read.
   RecoverAccountJournal();
   LoadAccount();
