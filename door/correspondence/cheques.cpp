@@ -78,9 +78,8 @@ bool SignAndStore(Cheque& c, const std::string& words) {
     return false;
   }
 
-  ClearWorkArea();
-  ShowWorkTitle(title);
-  ShowWorkText("`NWriting cheque... `B[`H" + FormatThousands(c.amount) + (kb ? "`P KB`B] `|`N" : "`P Mins`B] `|`N"));
+  ShowWorkPage(title,
+               "`NWriting cheque... `B[`H" + FormatThousands(c.amount) + (kb ? "`P KB`B] `|`N" : "`P Mins`B] `|`N"));
   SealRecord(c);
   const std::int32_t amount = c.amount;
   std::int32_t& banked = kb ? gAccount.kbBanked : gAccount.timeBanked;
