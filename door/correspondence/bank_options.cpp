@@ -9,9 +9,8 @@
 #include "door/services/service_screen.h"
 
 void BankOptions() {
-  ClearWorkArea();
-  ShowWorkTitle("Bank Options");
-  ShowWorkText(
+  ShowWorkPage(
+      "Bank Options",
       "`B[`P1`B]`N Bank User List  `B[`P3`B]`N Send Message `|`B[`P2`B]`N View Passbook   `B[`P4`B]`N Bank Rates   "
       "`|`|Select: ");
   for (;;) {

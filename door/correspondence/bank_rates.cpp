@@ -12,10 +12,7 @@
 namespace {
 
 void ShowPage(const std::string& text) {
-  ClearWorkArea();
-  ShowWorkTitle("Bank Rates & Info");
-  ShowWorkText(text + "                                `B[`PENTER`B]");
-  DoorReadKey();
+  ShowWorkNotice("Bank Rates & Info", text + "                                `B[`PENTER`B]");
 }
 
 std::string Field(const std::string& label, const std::string& value) { return label + value + "`B] `|"; }

@@ -23,6 +23,7 @@
 #include "door/runtime/door_session.h"
 #include "door/runtime/line_input.h"
 #include "door/runtime/work_area.h"
+#include "door/services/service_screen.h"
 #include "platform/clock.h"
 
 namespace {
@@ -31,12 +32,6 @@ using namespace cheque_at;
 
 constexpr const char* kErrorTitle = "Cheque Error";
 
-void ShowError(const std::string& title, const std::string& text) {
-  ClearWorkArea();
-  ShowWorkTitle(title);
-  ShowWorkText(text);
-}
-
 void RestoreInputColours() {
   gSession.inputForeground = gSession.colourN;
   gSession.inputBackground = ColourCycle(gSession.colourB);
@@ -44,7 +39,7 @@ void RestoreInputColours() {
 
 // The cheque taken off the screen after a refusal of the payee or the amount.
 void AbortCheque(const std::string& text) {
-  ShowError(kErrorTitle, text);
+  ShowWorkPage(kErrorTitle, text);
   RestoreInputColours();
   Pause();
   DoorWrite("\x1b[0;30;40m");
@@ -78,14 +73,13 @@ bool SignAndStore(Cheque& c, const std::string& words) {
   RestoreInputColours();
 
   if (!SignatureMatches(signature, gSession.userFullName)) {
-    ShowError(title, "`NSignature does not match sender's name, cheque terminated. `|`N");
+    ShowWorkPage(title, "`NSignature does not match sender's name, cheque terminated. `|`N");
     Pause();
     return false;
   }
 
-  ClearWorkArea();
-  ShowWorkTitle(title);
-  ShowWorkText("`NWriting cheque... `B[`H" + FormatThousands(c.amount) + (kb ? "`P KB`B] `|`N" : "`P Mins`B] `|`N"));
+  ShowWorkPage(title,
+               "`NWriting cheque... `B[`H" + FormatThousands(c.amount) + (kb ? "`P KB`B] `|`N" : "`P Mins`B] `|`N"));
   SealRecord(c);
   const std::int32_t amount = c.amount;
   std::int32_t& banked = kb ? gAccount.kbBanked : gAccount.timeBanked;

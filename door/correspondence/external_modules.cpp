@@ -10,11 +10,9 @@
 #include "door/bank/call_state.h"
 #include "door/bank/save_on_exit.h"
 #include "door/bank/config.h"
-#include "door/bank/main_screen.h"
 #include "door/bank/pause.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/correspondence/vxinfo.h"
-#include "door/runtime/balance_column.h"
 #include "door/runtime/child_output.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_session.h"
@@ -25,6 +23,7 @@
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
+#include "door/services/service_screen.h"
 #include "platform/caller_line.h"
 #include "platform/local_console.h"
 #include "platform/paths.h"
@@ -198,9 +197,7 @@ void RunModule(const ModuleEntry& module) {
   // A hang-up or termination while the module ran: end now, saving the account.
   EndSessionOnSignal();
   if (failed) {
-    ClearWorkArea();
-    ShowWorkTitle("Error");
-    ShowWorkText("`NSorry, this module is unavailable, please inform the SysOp!");
+    ShowWorkPage("Error", "`NSorry, this module is unavailable, please inform the SysOp!");
     Pause(2);
     return;
   }
@@ -211,9 +208,7 @@ void ExternalModulesMenu() {
   const auto path = platform::FindFileIgnoringCase(gCall.dataDirectory, "MODULES.IDX");
   const auto lines = path ? platform::ReadTextLines(*path) : std::nullopt;
   if (!lines) {
-    ClearWorkArea();
-    ShowWorkTitle("External Modules");
-    ShowWorkText("Sorry, no external modules are available!");
+    ShowWorkPage("External Modules", "Sorry, no external modules are available!");
     Pause(2);
   } else {
     const std::vector<ModuleEntry> modules = ParseModuleIndex(*lines);
@@ -231,11 +226,8 @@ void ExternalModulesMenu() {
       }
     }
     ShowWorkText(text + " `|`NSelect: ");
-    const char key = UpperChar(DoorReadKey());
+    const char key = ReadUpperKey();
     if (key >= 'A' && key < static_cast<char>('A' + modules.size())) RunModule(modules[static_cast<std::size_t>(key - 'A')]);
   }
-  ShowBalanceColumn();
-  ClearWorkArea();
-  DrawLogo();
-  ShowSelectPrompt();
+  BackToMenu();
 }

@@ -81,21 +81,16 @@ std::string BoxEnd(const std::string& text, std::size_t lineRun) {
 
 void ShowPauseLine() { DoorWrite(BoxEnd(" `NPress `B[`PENTER`B]`N to continue, `B[`PA`B]`N to abort `B", 32)); }
 
-void AtClearSelectLine() {
-  ClearSelectLine();
-  DoorGotoXY(kSelectColumn, kSelectRow);
-}
-
 // The caller keeps the date the passbook was last viewed, or types another.
 PassbookStartDate AskStartDate() {
   const PassbookStartDate kept = StartDateOf(gCall.passbookLastViewed);
-  AtClearSelectLine();
-  DoorWrite(ExpandColourCodes("`NPassbook last viewed on `P" + MonthName(kept.month) + " " + LongToStr(kept.day) +
-                              "`N.  Is this OK? `B(`Py`B/`Pn`B)"));
-  if (UpperChar(DoorReadKey()) != 'N') return kept;
+  ClearSelectLine();
+  AskOnSelectLine("`NPassbook last viewed on `P" + MonthName(kept.month) + " " + LongToStr(kept.day) +
+                  "`N.  Is this OK? `B(`Py`B/`Pn`B)");
+  if (ReadUpperKey() != 'N') return kept;
 
-  AtClearSelectLine();
-  DoorWrite(ExpandColourCodes("`NEnter date to start view: `B[\x1b[1;30mDD`B/\x1b[1;30mMM`B]\x1b[6D"));
+  ClearSelectLine();
+  AskOnSelectLine("`NEnter date to start view: `B[\x1b[1;30mDD`B/\x1b[1;30mMM`B]\x1b[6D");
   DateTemplateInput field({std::string(ForegroundSequence(gSession.colourN)),
                            std::string(ForegroundSequence(gSession.colourB)), "\x1b[1;30m"});
   while (!field.Done()) {
@@ -136,11 +131,10 @@ std::string PassbookItemCode(std::uint8_t entryType) {
 }
 
 void PassbookViewer() {
-  DoorGotoXY(kSelectColumn, kSelectRow);
-  DoorWrite(ExpandColourCodes("`NView `B(`PE`B)`Nntire Passbook, `B(`PV`B)`Niew Latest Changes, "
-                              "`B(`PP`B)`Nassbook Help/Instructions "));
+  AskOnSelectLine("`NView `B(`PE`B)`Nntire Passbook, `B(`PV`B)`Niew Latest Changes, "
+                  "`B(`PP`B)`Nassbook Help/Instructions ");
   for (;;) {
-    switch (UpperChar(DoorReadKey())) {
+    switch (ReadUpperKey()) {
       case 'E': ListEntries({}); return;
       case 'V': ListEntries(AskStartDate()); return;
       case 'P': PassbookHelp(); return;

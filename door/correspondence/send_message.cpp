@@ -15,6 +15,7 @@
 #include "door/runtime/key_input.h"
 #include "door/runtime/line_input.h"
 #include "door/runtime/work_area.h"
+#include "door/services/service_screen.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ void InputBar(int row, int width) {
             std::string(static_cast<std::size_t>(width), ' ') + "\x1b[0m");
 }
 
-void Notice(const std::string& text) {
-  ClearWorkArea();
-  ShowWorkTitle(kTitle);
-  ShowWorkText(text);
-  DoorReadKey();
-}
+void Notice(const std::string& text) { ShowWorkNotice(kTitle, text); }
 
 void Leave() {
   DoorWrite("\x1b[0m");
@@ -74,9 +70,7 @@ class WorkAreaPages : public PageEditorScreen {
 }  // namespace
 
 void SendMessage() {
-  ClearWorkArea();
-  ShowWorkTitle(kTitle);
-  ShowWorkText("`NMessage To     `P:");
+  ShowWorkPage(kTitle, "`NMessage To     `P:");
   InputBar(9, 30);
   DoorGotoXY(kBarColumn, 11);
   DoorWrite(ExpandColourCodes("`NMessage Subject`P: `B"));

@@ -15,6 +15,7 @@
 #include "door/runtime/key_input.h"
 #include "door/runtime/door_screen.h"
 #include "door/runtime/line_input.h"
+#include "door/services/service_screen.h"
 #include "platform/paths.h"
 #include "platform/record_reader.h"
 
@@ -60,8 +61,7 @@ void ShowPauseLine() {
 }  // namespace
 
 void UserList() {
-  DoorGotoXY(kSelectColumn, kSelectRow);
-  DoorWrite(ExpandColourCodes("`NEnter name to search for, `B[`PENTER`B]`N for all: "));
+  AskOnSelectLine("`NEnter name to search for, `B[`PENTER`B]`N for all: ");
   std::string search;
   ReadLine(search, 30);
   search = UpperCase(search);
