@@ -49,6 +49,17 @@ class Modules : public ::testing::Test {
     fx.WriteFiles();
   }
   harness::Bytes Bank() const { return *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")); }
+  // 10 minutes of the call deposited (130 banked), then module A started.
+  static void DepositTenAndRunTheFirstModule(harness::PtyProgram& door) {
+    door.CallerType("1");
+    ASSERT_TRUE(AmountQuestion(door, "Deposit Time", "deposit"));
+    door.CallerType("10\r");
+    ASSERT_TRUE(BalanceShows(door, 6, "130"));
+    ASSERT_TRUE(AtMenu(door));
+    door.CallerType("c");
+    ASSERT_TRUE(door.WaitForCallerText("Select:"));
+    door.CallerType("a");
+  }
 
   harness::DoorFixture fx{1};
 };
@@ -174,14 +185,7 @@ TEST_F(Modules, HangUpSignalWhileAModuleRunsReachesItAndTheDoorSaves) {
          "while :; do sleep 1; done\n");
   Index({{"Wait", "wait.sh"}});
   auto door = StartAtMenu();
-  door->CallerType("1");
-  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
-  door->CallerType("10\r");
-  ASSERT_TRUE(BalanceShows(*door, 6, "130"));
-  ASSERT_TRUE(AtMenu(*door));
-  door->CallerType("c");
-  ASSERT_TRUE(door->WaitForCallerText("Select:"));
-  door->CallerType("a");
+  ASSERT_NO_FATAL_FAILURE(DepositTenAndRunTheFirstModule(*door));
   ASSERT_TRUE(door->WaitForCallerText("Module waiting"));
   door->Signal(SIGHUP);
   const harness::ExitStatus status = door->WaitForExit();
@@ -202,14 +206,7 @@ TEST_F(Modules, KilledWhileAModuleRunsTheDropFileAndTheAccountAgree) {
   Index({{"Kill", "kill.sh"}});
   const harness::Bytes dropBefore = *harness::ReadFileBytes(fx.BbsFile("EXITINFO.BBS"));
   auto door = StartAtMenu();
-  door->CallerType("1");
-  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
-  door->CallerType("10\r");
-  ASSERT_TRUE(BalanceShows(*door, 6, "130"));
-  ASSERT_TRUE(AtMenu(*door));
-  door->CallerType("c");
-  ASSERT_TRUE(door->WaitForCallerText("Select:"));
-  door->CallerType("a");
+  ASSERT_NO_FATAL_FAILURE(DepositTenAndRunTheFirstModule(*door));
   const harness::ExitStatus status = door->WaitForExit();
   EXPECT_EQ(status.signal, SIGKILL) << status.Describe();
   const harness::Bytes bank = Bank();
