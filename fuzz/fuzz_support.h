@@ -21,6 +21,7 @@
 #include "platform/fake_console.h"
 #include "platform/local_console.h"
 #include "platform/program_end.h"
+#include "platform/record_file.h"
 
 namespace fuzz {
 
@@ -62,6 +63,15 @@ inline void WriteFile(const std::string& path, std::span<const std::uint8_t> byt
   if (f == nullptr) std::abort();
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   std::fclose(f);
+}
+
+// The input as the lines of a text file, read the way the door reads its text files.
+inline std::vector<std::string> AsTextLines(const std::uint8_t* data, std::size_t size) {
+  const std::string path = TempFile("INPUT.TXT");
+  WriteFile(path, std::span<const std::uint8_t>(data, size));
+  auto lines = platform::ReadTextLines(path);
+  if (!lines) std::abort();
+  return *lines;
 }
 
 struct ProgramEnded {};

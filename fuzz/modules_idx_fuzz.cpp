@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "door/correspondence/module_index.h"
-#include "text_file_input.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto lines = fuzzinput::AsTextLines(data, size);
+  const auto lines = fuzz::AsTextLines(data, size);
   const auto entries = ParseModuleIndex(lines);
   if (entries.size() > kMaxModules || entries.size() > (lines.size() + 2) / 3) std::abort();
   for (const auto& e : entries)

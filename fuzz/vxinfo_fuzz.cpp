@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "door/correspondence/vxinfo.h"
-#include "text_file_input.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool Same(const VxInfo& a, const VxInfo& b) { return FormatVxInfo(a) == FormatVx
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto read = ParseVxInfo(fuzzinput::AsTextLines(data, size));
+  const auto read = ParseVxInfo(fuzz::AsTextLines(data, size));
   if (!read.info) {
     if (read.badLine < 1 || read.badLine > 25) std::abort();
     return 0;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/seal.h"
@@ -111,6 +112,18 @@ bool ToMenu(harness::PtyProgram& door) {
   return AtMenu(door);
 }
 
+// From the main menu through a dialogue: each step's keys typed, then its text awaited.
+std::function<void(harness::PtyProgram&)> FromTheMenu(
+    std::vector<std::pair<std::string, std::string>> steps) {
+  return [steps = std::move(steps)](harness::PtyProgram& door) {
+    ASSERT_TRUE(AtMenu(door));
+    for (const auto& [keys, text] : steps) {
+      door.CallerType(keys);
+      ASSERT_TRUE(door.WaitForCallerText(text));
+    }
+  };
+}
+
 // CHEQUES.DAT with a time and a KB cheque to the fixture's caller and, between
 // them, one to someone else, which is returned.
 harness::Bytes WriteTwoChequesAndAnother(const harness::DoorFixture& fx) {
@@ -198,17 +211,7 @@ TEST_P(DoorCrash, AtEachStep) {
       john.timeBanked = 100;
       WriteAccount(fx, john);
       const harness::Bytes dropBefore = *harness::ReadFileBytes(dropPath);
-      CrashedVisit(
-          [](harness::PtyProgram& door) {
-            ASSERT_TRUE(AtMenu(door));
-            door.CallerType("81 ");
-            ASSERT_TRUE(door.WaitForCallerText("[Max=120]"));
-            door.CallerType("120\r");
-            ASSERT_TRUE(door.WaitForCallerText("[Max=14]"));
-            door.CallerType("14\r");
-            ASSERT_TRUE(door.WaitForCallerText("(Y/n)"));
-          },
-          "y");
+      CrashedVisit(FromTheMenu({{"81 ", "[Max=120]"}, {"120\r", "[Max=14]"}, {"14\r", "(Y/n)"}}), "y");
       // The call's 20 minutes never left it: the drop file is as it was.
       EXPECT_EQ(*harness::ReadFileBytes(dropPath), dropBefore);
       NextVisit();
@@ -276,17 +279,10 @@ TEST_P(DoorCrash, AtEachStep) {
       jane.kbBanked = 4000;
       WriteBankFile(fx, Concat({john.Make(), insured ? WithField(jane.Make(), kInsuranceDaysAt, 5) : jane.Make()}));
       fixedRandom = true;
-      CrashedVisit(
-          [](harness::PtyProgram& door) {
-            ASSERT_TRUE(AtMenu(door));
-            door.CallerType("A2");
-            ASSERT_TRUE(door.WaitForCallerText("Enter name of user to rob:"));
-            door.CallerType("Jane Victim\r");
-            ASSERT_TRUE(door.WaitForCallerText("Proceed"));
-            door.CallerType("y");
-            ASSERT_TRUE(door.WaitForCallerText("Try Which Account Number:"));
-          },
-          "1");
+      CrashedVisit(FromTheMenu({{"A2", "Enter name of user to rob:"},
+                                {"Jane Victim\r", "Proceed"},
+                                {"y", "Try Which Account Number:"}}),
+                   "1");
       NextVisit();
       const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
       ASSERT_EQ(bank.size(), 2u * 1313);
