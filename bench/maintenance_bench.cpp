@@ -33,6 +33,7 @@
 #include "common/records/message_header.h"
 #include "common/seal.h"
 #include "door/bank/config.h"
+#include "tests/support/message_text.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -133,10 +134,7 @@ void MakeInstallation(const fs::path& door, const fs::path& bbs, int family, int
     h.fromName = "Vaulteron Criminology";
     h.subject = "Robbery";
     h.deleted = i % 2 == 0 ? 1 : 0;
-    h.textOffset = static_cast<std::int32_t>(text.size());
-    h.textLength = static_cast<std::int32_t>(line.size() + 1);
-    text.push_back(static_cast<std::uint8_t>(line.size()));
-    text.insert(text.end(), line.begin(), line.end());
+    testsupport::AppendOneLineMessage(text, h, line);
     Append(headers, h);
   }
   WriteFile(door / "BANKINFO.DAT", accounts);
