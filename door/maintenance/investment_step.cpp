@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compound_return.h"
+#include "common/message_base.h"
 #include "common/name_index.h"
 #include "common/real_convert.h"
 #include "common/records/bank_account.h"
@@ -24,7 +25,6 @@
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/record_rewrite.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -34,8 +34,6 @@ namespace {
 constexpr const char* kInvestFileName = "INVEST.DAT";
 // About half a mebibyte of investments per block.
 constexpr std::uint64_t kInvestmentsPerBlock = 4096;
-constexpr std::size_t kMaxNameLength = 35;
-constexpr std::size_t kMaxLineLength = 255;
 
 std::string InData(const char* name) { return platform::ResolveFile(gCall.dataDirectory, name); }
 
@@ -102,19 +100,9 @@ struct Appends {
 
   // A message of one line, laid out as the message base writes it.
   void Message(const std::string& from, const std::string& to, const std::string& subject, const std::string& line) {
-    MessageHeader header;
-    header.toName = CutText(to, kMaxNameLength);
-    header.fromName = CutText(from, kMaxNameLength);
-    header.subject = CutText(subject, kMaxNameLength);
-    const platform::LocalTime now = platform::Now();
-    header.written[3] = static_cast<std::uint16_t>(now.hour);
-    header.written[4] = static_cast<std::uint16_t>(now.minute);
-    header.written[5] = static_cast<std::uint16_t>(now.second);
-    const std::string stored = CutText(line, kMaxLineLength);
+    MessageHeader header = NewMessageHeader(from, to, subject);
     header.textOffset = ClampToLong(static_cast<std::int64_t>(textEnd + text.size()));
-    header.textLength = static_cast<std::int32_t>(stored.size() + 1);
-    text.push_back(static_cast<std::uint8_t>(stored.size()));
-    text.insert(text.end(), stored.begin(), stored.end());
+    header.textLength = AppendStoredMessageLine(text, line);
     const auto bytes = EncodeRecord(header);
     headers.insert(headers.end(), bytes.begin(), bytes.end());
   }
