@@ -31,8 +31,7 @@ std::string StoredUserName(std::span<const std::uint8_t> raw) {
 
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = FieldNamed("userName");
-  const std::size_t length = std::min<std::size_t>(raw[field.offset], field.width - 1);
-  return {reinterpret_cast<const char*>(raw.data() + field.offset + 1), length};
+  return LStringView(raw.subspan(field.offset, field.width));
 }
 
 std::string_view TrimmedView(std::string_view text) {
