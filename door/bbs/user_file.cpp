@@ -256,11 +256,6 @@ void RequireBbsUsers() {
   if (empty) FatalError("Cannot access " + path + ": it holds no users");
 }
 
-std::string BbsUserFilePath() {
-  const BbsFamily family = CurrentBbsFamily();
-  return platform::ResolveFile(gCall.bbsPath, UserFileName(family));
-}
-
 void SetBbsKbToday(const std::string& name, std::int32_t value) { SetCounter(name, value, true); }
 
 void SetBbsMinutesToday(const std::string& name, std::int32_t value) { SetCounter(name, value, false); }
