@@ -25,24 +25,11 @@
 namespace {
 
 constexpr const char* kBankFileName = "BANKINFO.DAT";
-// About a mebibyte of accounts per block.
-constexpr std::uint64_t kAccountsPerBlock = 800;
-
 std::string BankPath() { return platform::ResolveFile(gCall.dataDirectory, kBankFileName); }
 
 void NotFound(ProgressOutput& out) {
   out.Line("   `P " + kBulletText + " `N" + gCall.dataDirectory + kBankFileName + " not found!");
   out.Line("   `P " + kBulletText + " `NAborting maintenance");
-}
-
-// Accounts [first, first + count) of the file, as bytes.
-bool ReadAccounts(platform::RecordFile& file, std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& out) {
-  out.resize(static_cast<std::size_t>(count * BankAccount::kSize));
-  return file.Read(first * BankAccount::kSize, out);
-}
-
-std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t i) {
-  return std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
 }
 
 // The user's counters are read once for all of the night's charges, so a user

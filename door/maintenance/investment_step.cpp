@@ -47,16 +47,11 @@ class OwnerAccounts {
     file_.OpenOrCreate(path_, 1);
     const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
     last_.Reserve(static_cast<std::size_t>(count));
-    constexpr std::uint64_t kPerRead = 800;
     std::vector<std::uint8_t> block;
-    for (std::uint64_t first = 0; first < count; first += kPerRead) {
-      const std::uint64_t n = std::min(kPerRead, count - first);
-      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
-      if (!file_.Read(first * BankAccount::kSize, block)) break;
-      for (std::uint64_t i = 0; i < n; ++i) {
-        const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
-        last_.AddLast(StoredUserNameView(raw), first + i);
-      }
+    for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+      const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+      if (!ReadAccounts(file_, first, n, block)) break;
+      for (std::uint64_t i = 0; i < n; ++i) last_.AddLast(StoredUserNameView(RecordIn(block, i)), first + i);
     }
   }
 
