@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kBankFileName = "BANKINFO.DAT";
 std::string BankPath() { return platform::ResolveFile(gCall.dataDirectory, kBankFileName); }
 
+void ShowTitle(ProgressOutput& out) { out.Line("`P " + kBulletText + " `NPerforming bank record maintenance"); }
+
 void NotFound(ProgressOutput& out) {
   out.Line("   `P " + kBulletText + " `N" + gCall.dataDirectory + kBankFileName + " not found!");
   out.Line("   `P " + kBulletText + " `NAborting maintenance");
@@ -74,7 +76,7 @@ std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
 }
 
 bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
-  out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
+  ShowTitle(out);
   platform::RecordFile file;
   if (!file.Open(BankPath(), 1)) {
     NotFound(out);
@@ -110,7 +112,7 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
 
 bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
                          NightUsers& nightUsers) {
-  if (!titled) out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
+  if (!titled) ShowTitle(out);
   const std::string path = BankPath();
   platform::RecordFile file;
   if (!file.Open(path, 1)) {
