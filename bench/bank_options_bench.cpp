@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
@@ -63,15 +64,7 @@ harness::Bytes Entries(int count) {
 
 // The yardstick: the file copied with 1 MiB reads and writes.
 double CopyMs(const std::string& from, const std::string& to) {
-  const auto t0 = Clock::now();
-  const int in = ::open(from.c_str(), O_RDONLY);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char> buffer(1 << 20);
-  for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;)
-    if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) std::abort();
-  ::close(in);
-  ::close(out);
-  return MsSince(t0);
+  return bench::TimeMs([&] { bench::CopyWithLargeBuffers(from, to, false); });
 }
 
 bool AtMenu(harness::PtyProgram& door) { return door_e2e::AtMenu(door, harness::Millis{120000}); }
@@ -90,11 +83,9 @@ double TimeOption(harness::PtyProgram& door, char item, const std::string& quest
 }
 
 void Report(const char* what, std::vector<double> ms, std::vector<double> yard) {
-  std::sort(ms.begin(), ms.end());
-  std::sort(yard.begin(), yard.end());
-  const double median = ms[ms.size() / 2], yardMedian = yard[yard.size() / 2];
+  const bench::Timing t = bench::Summarise(ms), y = bench::Summarise(yard);
   std::printf("%s: median %.1f ms, best %.1f ms; copy of the file: median %.1f ms, best %.1f ms; ratio %.2f (%zu runs)\n",
-              what, median, ms.front(), yardMedian, yard.front(), median / yardMedian, ms.size());
+              what, t.median, t.min, y.median, y.min, t.median / y.median, ms.size());
 }
 
 }  // namespace

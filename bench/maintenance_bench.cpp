@@ -32,7 +32,9 @@
 #include "common/records/investment.h"
 #include "common/records/message_header.h"
 #include "common/seal.h"
+#include "bench/bench_support.h"
 #include "door/bank/config.h"
+#include "tests/support/message_text.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -133,10 +135,7 @@ void MakeInstallation(const fs::path& door, const fs::path& bbs, int family, int
     h.fromName = "Vaulteron Criminology";
     h.subject = "Robbery";
     h.deleted = i % 2 == 0 ? 1 : 0;
-    h.textOffset = static_cast<std::int32_t>(text.size());
-    h.textLength = static_cast<std::int32_t>(line.size() + 1);
-    text.push_back(static_cast<std::uint8_t>(line.size()));
-    text.insert(text.end(), line.begin(), line.end());
+    testsupport::AppendOneLineMessage(text, h, line);
     Append(headers, h);
   }
   WriteFile(door / "BANKINFO.DAT", accounts);
@@ -149,21 +148,8 @@ void MakeInstallation(const fs::path& door, const fs::path& bbs, int family, int
 // 1 MiB buffers, with or without an fsync of each file written.
 double CopySeconds(const std::vector<fs::path>& files, const fs::path& to, bool durable) {
   fs::create_directories(to);
-  std::vector<char> buffer(1 << 20);
   const auto start = Clock::now();
-  for (const fs::path& f : files) {
-    const int in = ::open(f.c_str(), O_RDONLY);
-    const int out = ::open((to / f.filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) std::exit(3);
-    for (;;) {
-      const ssize_t n = ::read(in, buffer.data(), buffer.size());
-      if (n <= 0) break;
-      if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) std::exit(3);
-    }
-    if (durable) ::fsync(out);
-    ::close(in);
-    ::close(out);
-  }
+  for (const fs::path& f : files) bench::CopyWithLargeBuffers(f.string(), (to / f.filename()).string(), durable);
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -217,14 +203,6 @@ double RunSeconds(const fs::path& door, const fs::path& bbs, bool terminal, int&
   ::waitpid(pid, &status, 0);
   exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Stats {
-  double min = 0, median = 0;
-};
-Stats Of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2]};
 }
 
 void CopyTree(const fs::path& from, const fs::path& to) {
@@ -285,7 +263,8 @@ int main(int argc, char** argv) {
         durable.push_back(CopySeconds(files, base / "copy", true));
       }
       const char* names[] = {"", "RemoteAccess", "SuperBBS", "Concord"};
-      const Stats R = Of(run), T = Of(term), C = Of(copy), D = Of(durable);
+      const bench::Timing R = bench::Summarise(run), T = bench::Summarise(term), C = bench::Summarise(copy),
+                         D = bench::Summarise(durable);
       std::printf("%-8d %-13s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %9.1f %9.2f %9.2f\n", n, names[family],
                   R.min, R.median, T.min, T.median, C.min, C.median, D.min, D.median, R.median / C.median,
                   R.median / D.median, T.median / R.median);

@@ -9,13 +9,16 @@
 #include <string>
 #include <string_view>
 
-inline std::string DecodeLString(std::span<const std::uint8_t> field) {
+// The text in place, valid as long as the field's bytes.
+inline std::string_view LStringView(std::span<const std::uint8_t> field) {
   if (field.empty()) return {};
   const std::size_t capacity = field.size() - 1;
   std::size_t length = field[0];
   if (length > capacity) length = capacity;
-  return std::string(reinterpret_cast<const char*>(field.data() + 1), length);
+  return std::string_view(reinterpret_cast<const char*>(field.data() + 1), length);
 }
+
+inline std::string DecodeLString(std::span<const std::uint8_t> field) { return std::string(LStringView(field)); }
 
 // Writes the text cut to the field's capacity; the bytes after it become 0.
 inline void EncodeLString(std::span<std::uint8_t> field, std::string_view text) {

@@ -51,19 +51,31 @@ void ResetMessageBase() {
   base.reading = false;
 }
 
+MessageHeader NewMessageHeader(const std::string& from, const std::string& to, const std::string& subject) {
+  MessageHeader header;
+  header.toName = CutText(to, kMaxNameLength);
+  header.fromName = CutText(from, kMaxNameLength);
+  header.subject = CutText(subject, kMaxNameLength);
+  const platform::LocalTime now = platform::Now();
+  header.written[3] = static_cast<std::uint16_t>(now.hour);
+  header.written[4] = static_cast<std::uint16_t>(now.minute);
+  header.written[5] = static_cast<std::uint16_t>(now.second);
+  return header;
+}
+
+std::int32_t AppendStoredMessageLine(std::vector<std::uint8_t>& text, const std::string& line) {
+  const std::string stored = CutText(line, kMaxLineLength);
+  text.push_back(static_cast<std::uint8_t>(stored.size()));
+  text.insert(text.end(), stored.begin(), stored.end());
+  return static_cast<std::int32_t>(1 + stored.size());
+}
+
 void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject) {
   if (base.writing) return;
   ResetMessageBase();
-  base.header = MessageHeader{};
+  base.header = NewMessageHeader(from, to, subject);
   base.writing = true;
   base.full = false;
-  base.header.toName = CutText(to, kMaxNameLength);
-  base.header.fromName = CutText(from, kMaxNameLength);
-  base.header.subject = CutText(subject, kMaxNameLength);
-  const platform::LocalTime now = platform::Now();
-  base.header.written[3] = static_cast<std::uint16_t>(now.hour);
-  base.header.written[4] = static_cast<std::uint16_t>(now.minute);
-  base.header.written[5] = static_cast<std::uint16_t>(now.second);
 
   base.headers.OpenOrCreate(HeaderPath(), MessageHeader::kSize);
   base.texts.OpenOrCreate(TextPath(), 1);
@@ -75,16 +87,12 @@ void OpenNewMessage(const std::string& from, const std::string& to, const std::s
 
 void AddMessageLine(const std::string& line) {
   if (!base.writing || base.full) return;
-  const std::string text = CutText(line, kMaxLineLength);
-  const auto stored = static_cast<std::int32_t>(1 + text.size());
+  std::vector<std::uint8_t> bytes;
+  const std::int32_t stored = AppendStoredMessageLine(bytes, line);
   if (base.header.textLength + stored > kMaxMessageTextBytes) {
     base.full = true;
     return;
   }
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() + 1);
-  bytes.push_back(static_cast<std::uint8_t>(text.size()));
-  bytes.insert(bytes.end(), text.begin(), text.end());
   base.texts.Write(static_cast<std::uint64_t>(base.header.textOffset) + static_cast<std::uint64_t>(base.header.textLength),
                    bytes);
   base.header.textLength += stored;

@@ -3,6 +3,7 @@
 // (texts), in a directory given once.  At most one message is open at a time.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/records/message_header.h"
 
@@ -14,6 +15,13 @@ inline constexpr std::int32_t kMaxMessageTextBytes = 10240;
 // current directory in the datafile manager).
 void SetMessageBaseDirectory(const std::string& dir);
 void ResetMessageBase();
+
+// A new message's header as the base writes it: the names cut to their
+// fields and the time of day stamped (no text yet).
+MessageHeader NewMessageHeader(const std::string& from, const std::string& to, const std::string& subject);
+// Appends a line to `text` as the base stores it (cut to a line's length,
+// after its length byte); the bytes it took.
+std::int32_t AppendStoredMessageLine(std::vector<std::uint8_t>& text, const std::string& line);
 
 void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject);
 void AddMessageLine(const std::string& line);

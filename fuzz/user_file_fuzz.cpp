@@ -1,6 +1,6 @@
 // The BBS user file of each family (the first byte picks it): looked up,
 // counted, and changed in place for the name of its first record, which must
-// then read back as written.
+// then read back as written; then the same file as the nightly run holds it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,5 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes.size() >= recordEnd && (usage.kbToday != 1234 || usage.minutesToday != 56)) std::abort();
   });
   if (run) EndUserFileRun();
+  // The file held for a whole night: its names read in blocks, a user's
+  // counters read again and changed by the bytes handed back.
+  fuzz::UntilProgramEnd([&] {
+    BbsUserRun users;
+    (void)users.Exists("SYSOP");
+    if (!users.Exists(first)) return;
+    if (!users.Usage(first)) std::abort();  // a name that is there has a record
+    (void)users.SetKbToday(1234);
+    (void)users.SetMinutesToday(56);
+  });
   return 0;
 }

@@ -70,8 +70,7 @@ std::string NameKey(std::span<const std::uint8_t> record, const Format& format) 
 
 // The stored name as it is, without a copy.
 std::string_view StoredName(std::span<const std::uint8_t> record, const Format& format) {
-  const std::size_t length = std::min<std::size_t>(record[format.nameOffset], kNameWidth - 1);
-  return {reinterpret_cast<const char*>(record.data() + format.nameOffset + 1), length};
+  return LStringView(record.subspan(format.nameOffset, kNameWidth));
 }
 
 bool SameUpperCased(std::string_view a, std::string_view b) {
@@ -255,11 +254,6 @@ void RequireBbsUsers() {
   const std::string path = file.Path();
   file.Close();
   if (empty) FatalError("Cannot access " + path + ": it holds no users");
-}
-
-std::string BbsUserFilePath() {
-  const BbsFamily family = CurrentBbsFamily();
-  return platform::ResolveFile(gCall.bbsPath, UserFileName(family));
 }
 
 void SetBbsKbToday(const std::string& name, std::int32_t value) { SetCounter(name, value, true); }

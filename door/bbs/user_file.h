@@ -26,9 +26,6 @@ void SetBbsMinutesToday(const std::string& name, std::int32_t value);
 // taking it at its word would remove every bank account.
 void RequireBbsUsers();
 
-// The user file of the selected family in the BBS path, as the operations open it.
-std::string BbsUserFilePath();
-
 // A run of many questions (the nightly maintenance).  Between these the names of
 // the user file are indexed once (name to record position) instead of scanned
 // for every question; each use checks the indexed record's name again and falls

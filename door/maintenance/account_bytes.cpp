@@ -6,6 +6,7 @@
 #include "common/lstring.h"
 #include "common/record_fields.h"
 #include "common/seal.h"
+#include "platform/record_file.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ std::string TextField(std::span<const std::uint8_t> raw, const record_fields::Fi
 
 }  // namespace
 
+bool ReadAccounts(platform::RecordFile& file, std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& out) {
+  out.resize(static_cast<std::size_t>(count * BankAccount::kSize));
+  return file.Read(first * BankAccount::kSize, out);
+}
+
+std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t i) {
+  return std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
+}
+
 std::string StoredUserName(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = FieldNamed("userName");
   return TextField(raw, field);
@@ -31,8 +41,7 @@ std::string StoredUserName(std::span<const std::uint8_t> raw) {
 
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = FieldNamed("userName");
-  const std::size_t length = std::min<std::size_t>(raw[field.offset], field.width - 1);
-  return {reinterpret_cast<const char*>(raw.data() + field.offset + 1), length};
+  return LStringView(raw.subspan(field.offset, field.width));
 }
 
 std::string_view TrimmedView(std::string_view text) {

@@ -25,24 +25,13 @@
 namespace {
 
 constexpr const char* kBankFileName = "BANKINFO.DAT";
-// About a mebibyte of accounts per block.
-constexpr std::uint64_t kAccountsPerBlock = 800;
-
 std::string BankPath() { return platform::ResolveFile(gCall.dataDirectory, kBankFileName); }
+
+void ShowTitle(ProgressOutput& out) { out.Line("`P " + kBulletText + " `NPerforming bank record maintenance"); }
 
 void NotFound(ProgressOutput& out) {
   out.Line("   `P " + kBulletText + " `N" + gCall.dataDirectory + kBankFileName + " not found!");
   out.Line("   `P " + kBulletText + " `NAborting maintenance");
-}
-
-// Accounts [first, first + count) of the file, as bytes.
-bool ReadAccounts(platform::RecordFile& file, std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& out) {
-  out.resize(static_cast<std::size_t>(count * BankAccount::kSize));
-  return file.Read(first * BankAccount::kSize, out);
-}
-
-std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t i) {
-  return std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
 }
 
 // The user's counters are read once for all of the night's charges, so a user
@@ -87,7 +76,7 @@ std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
 }
 
 bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
-  out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
+  ShowTitle(out);
   platform::RecordFile file;
   if (!file.Open(BankPath(), 1)) {
     NotFound(out);
@@ -123,7 +112,7 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
 
 bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
                          NightUsers& nightUsers) {
-  if (!titled) out.Line("`P " + kBulletText + " `NPerforming bank record maintenance");
+  if (!titled) ShowTitle(out);
   const std::string path = BankPath();
   platform::RecordFile file;
   if (!file.Open(path, 1)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compound_return.h"
+#include "common/message_base.h"
 #include "common/name_index.h"
 #include "common/real_convert.h"
 #include "common/records/bank_account.h"
@@ -24,7 +25,6 @@
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/record_rewrite.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -34,8 +34,6 @@ namespace {
 constexpr const char* kInvestFileName = "INVEST.DAT";
 // About half a mebibyte of investments per block.
 constexpr std::uint64_t kInvestmentsPerBlock = 4096;
-constexpr std::size_t kMaxNameLength = 35;
-constexpr std::size_t kMaxLineLength = 255;
 
 std::string InData(const char* name) { return platform::ResolveFile(gCall.dataDirectory, name); }
 
@@ -49,16 +47,11 @@ class OwnerAccounts {
     file_.OpenOrCreate(path_, 1);
     const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
     last_.Reserve(static_cast<std::size_t>(count));
-    constexpr std::uint64_t kPerRead = 800;
     std::vector<std::uint8_t> block;
-    for (std::uint64_t first = 0; first < count; first += kPerRead) {
-      const std::uint64_t n = std::min(kPerRead, count - first);
-      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
-      if (!file_.Read(first * BankAccount::kSize, block)) break;
-      for (std::uint64_t i = 0; i < n; ++i) {
-        const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
-        last_.AddLast(StoredUserNameView(raw), first + i);
-      }
+    for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+      const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+      if (!ReadAccounts(file_, first, n, block)) break;
+      for (std::uint64_t i = 0; i < n; ++i) last_.AddLast(StoredUserNameView(RecordIn(block, i)), first + i);
     }
   }
 
@@ -102,19 +95,9 @@ struct Appends {
 
   // A message of one line, laid out as the message base writes it.
   void Message(const std::string& from, const std::string& to, const std::string& subject, const std::string& line) {
-    MessageHeader header;
-    header.toName = CutText(to, kMaxNameLength);
-    header.fromName = CutText(from, kMaxNameLength);
-    header.subject = CutText(subject, kMaxNameLength);
-    const platform::LocalTime now = platform::Now();
-    header.written[3] = static_cast<std::uint16_t>(now.hour);
-    header.written[4] = static_cast<std::uint16_t>(now.minute);
-    header.written[5] = static_cast<std::uint16_t>(now.second);
-    const std::string stored = CutText(line, kMaxLineLength);
+    MessageHeader header = NewMessageHeader(from, to, subject);
     header.textOffset = ClampToLong(static_cast<std::int64_t>(textEnd + text.size()));
-    header.textLength = static_cast<std::int32_t>(stored.size() + 1);
-    text.push_back(static_cast<std::uint8_t>(stored.size()));
-    text.insert(text.end(), stored.begin(), stored.end());
+    header.textLength = AppendStoredMessageLine(text, line);
     const auto bytes = EncodeRecord(header);
     headers.insert(headers.end(), bytes.begin(), bytes.end());
   }

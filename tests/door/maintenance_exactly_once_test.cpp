@@ -21,6 +21,7 @@
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
 #include "harness/harness.h"
+#include "support/message_text.h"
 
 namespace {
 
@@ -84,10 +85,7 @@ void Install(DoorFixture& fx) {
     h.fromName = "Vaulteron Criminology";
     h.subject = "Robbery";
     h.deleted = i % 2 == 0 ? 1 : 0;
-    h.textOffset = static_cast<std::int32_t>(text.size());
-    h.textLength = static_cast<std::int32_t>(line.size() + 1);
-    text.push_back(static_cast<std::uint8_t>(line.size()));
-    text.insert(text.end(), line.begin(), line.end());
+    testsupport::AppendOneLineMessage(text, h, line);
     headers.push_back(h);
   }
   harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);

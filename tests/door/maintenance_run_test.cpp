@@ -18,6 +18,7 @@
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
 #include "harness/harness.h"
+#include "support/message_text.h"
 
 namespace {
 
@@ -338,10 +339,7 @@ void WriteMessageBase(const DoorFixture& fx, const std::vector<Message>& message
     h.fromName = "Bob";
     h.subject = "Hi";
     h.deleted = m.deleted ? 1 : 0;
-    h.textOffset = static_cast<std::int32_t>(text.size());
-    text.push_back(static_cast<std::uint8_t>(m.text.size()));
-    text.insert(text.end(), m.text.begin(), m.text.end());
-    h.textLength = static_cast<std::int32_t>(m.text.size() + 1);
+    testsupport::AppendOneLineMessage(text, h, m.text);
     headers.push_back(h);
   }
   harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
