@@ -98,8 +98,12 @@ TEST_F(MaintenanceJournalFiles, TheLastBlockIsMadeAgainOnResume) {
     night.Commit(SampleBatch(a, b), NightPoint{NightStep::kAccounts, 800});
     night.CloseFiles();
   }
-  Bytes expectedA(120, 0xEE);
-  expectedA.insert(expectedA.end(), {1, 2, 3});
+  // 120 old bytes, then the block's 1, 2, 3 (set one by one: GCC 12 at -O3
+  // misreads an insert of the three as out of bounds).
+  Bytes expectedA(123, 0xEE);
+  expectedA[120] = 1;
+  expectedA[121] = 2;
+  expectedA[122] = 3;
   EXPECT_EQ(testsupport::ReadBytes(a), expectedA);
   testsupport::WriteBytes(a, Bytes(300, 0x11));  // as if the block had been half made
   testsupport::WriteBytes(b, {});
@@ -109,8 +113,10 @@ TEST_F(MaintenanceJournalFiles, TheLastBlockIsMadeAgainOnResume) {
   ASSERT_TRUE(point);
   EXPECT_EQ(*point, (NightPoint{NightStep::kAccounts, 800}));
   EXPECT_EQ(again.Date(), 20261224u);
-  Bytes expectedHalf(120, 0x11);
-  expectedHalf.insert(expectedHalf.end(), {1, 2, 3});
+  Bytes expectedHalf(123, 0x11);
+  expectedHalf[120] = 1;
+  expectedHalf[121] = 2;
+  expectedHalf[122] = 3;
   EXPECT_EQ(testsupport::ReadBytes(a), expectedHalf);
   EXPECT_EQ(testsupport::ReadBytes(b).size(), 4096u + 5000u);
   again.Finish();
