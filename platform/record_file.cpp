@@ -219,23 +219,22 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   const std::string workPath = path + ".$$$";
   struct stat st {};
   const bool replacing = ::stat(path.c_str(), &st) == 0;
-  // A new file gets what the umask leaves of 0666.  A replaced one keeps its
-  // old permissions (a BBS file may be shared with other accounts): the work
-  // file starts private and takes them over before it takes the name.
+  // A new file gets what the umask leaves of 0666.  The work file of a
+  // replaced one starts private and takes over the old permissions in
+  // ReplaceFile, before it takes the name.
   const int fd = ::open(workPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : kNewFileMode);
   if (fd < 0) RunTimeError(workPath, errno);
-  if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(workPath.c_str());
-    RunTimeError(workPath, error);
-  }
   WriteAt(fd, workPath, bytes, 0);
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(workPath, errno);
   ReplaceFile(workPath, path);  // flushes the work file before the rename
 }
 
 void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
+  // The replaced file's permissions stay (a BBS file may be shared with
+  // other accounts).
+  struct stat st {};
+  if (::stat(dataPath.c_str(), &st) == 0 && ::chmod(workPath.c_str(), st.st_mode & 07777) != 0)
+    RunTimeError(workPath, errno);
   SyncPath(workPath, O_RDONLY);
   if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
   // The rename itself is durable only once the directory is flushed.

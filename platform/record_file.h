@@ -66,8 +66,9 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 // Writes `bytes` to path via a work file in the same directory that is
 // flushed and then renamed over it: a crash leaves the old or the new file.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-// Flushes `workPath`, then renames it over `dataPath` (never deleting the data
-// file first).  Ends the program on failure.
+// Gives `workPath` the permissions of `dataPath`, flushes it, then renames it
+// over `dataPath` (never deleting the data file first).  Ends the program on
+// failure.
 void ReplaceFile(const std::string& workPath, const std::string& dataPath);
 
 // Why `path` could not be written, as the system's error number; 0 when it

@@ -51,9 +51,9 @@ std::string_view TrimmedView(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string StoredUserLocation(std::span<const std::uint8_t> raw) {
+std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = FieldNamed("userLocation");
-  return TextField(raw, field);
+  return LStringView(raw.subspan(field.offset, field.width));
 }
 
 void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out) {

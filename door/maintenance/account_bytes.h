@@ -28,7 +28,7 @@ std::string StoredUserName(std::span<const std::uint8_t> raw);
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw);
 // Without the spaces at either end, as Trim gives it.
 std::string_view TrimmedView(std::string_view text);
-std::string StoredUserLocation(std::span<const std::uint8_t> raw);
+std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw);
 
 // Seals the record and encodes it into `out` (BankAccount::kSize bytes) with
 // one encoding: the seal is made over the encoded bytes and put in place.

@@ -17,7 +17,7 @@
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
-#include "door/maintenance/record_rewrite.h"
+#include "door/maintenance/night_work_file.h"
 #include "door/maintenance/removal_guard.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
@@ -110,8 +110,8 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   return true;
 }
 
-bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
-                         NightUsers& nightUsers) {
+bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint& point, bool titled,
+                         NightUsers& nightUsers, NightAccounts& accounts) {
   if (!titled) ShowTitle(out);
   const std::string path = BankPath();
   platform::RecordFile file;
@@ -119,7 +119,9 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
     NotFound(out);
     return false;
   }
-  const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
+  const std::uint64_t size = file.SizeInBytes();
+  const std::uint64_t count = size / BankAccount::kSize;
+  const std::uint64_t from = point.position;
   if (from < count && !nightUsers.file) {
     out.Flush();
     nightUsers.file.emplace();
@@ -127,6 +129,10 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
   BbsUserRun* users = nightUsers.file ? &*nightUsers.file : nullptr;
   // The check before the night asked already for every account of the file.
   const bool asked = from == 0 && nightUsers.known.size() == count;
+  NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize, point);
+  // Only a pass that writes the whole work file can index it as it goes.
+  accounts.byName.reset();
+  if (from == 0) accounts.byName.emplace().Reserve(static_cast<std::size_t>(count));
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
@@ -137,60 +143,72 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64
     if (!ReadAccounts(file, first, n, block)) break;
     NightBatch batch;
     entries.clear();
+    std::uint64_t kept = 0;  // the block's kept accounts move up to its start
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       // A record changed outside the bank stays as it is, for the door to
       // reset at its owner's next visit; a fresh seal would make it valid.
       const std::uint32_t crc = CoveredCrc<BankAccount>(raw);
-      if (!StoredSealMatches<BankAccount>(raw, crc)) continue;
-      BankAccount account = DecodeRecord<BankAccount>(raw);
-      account.userName = Trim(account.userName);
-
-      if (!(asked ? nightUsers.known[first + i] : users->Exists(account.userName))) {
-        account.userLocation = RemovalMarker();
-      } else {
-        const NightOutcome night = ApplyNight(account, gConfig);
-        if (night.chargeKb || night.chargeMinutes) Charge(out, *users, account.userName, night, batch);
-        for (const PassbookEntry& posting : night.postings) {
-          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
-          entries.insert(entries.end(), bytes.begin(), bytes.end());
+      if (StoredSealMatches<BankAccount>(raw, crc)) {
+        BankAccount account = DecodeRecord<BankAccount>(raw);
+        account.userName = Trim(account.userName);
+        if (!(asked ? nightUsers.known[first + i] : users->Exists(account.userName))) {
+          account.userLocation = RemovalMarker();
+        } else {
+          const NightOutcome night = ApplyNight(account, gConfig);
+          if (night.chargeKb || night.chargeMinutes) Charge(out, *users, account.userName, night, batch);
+          for (const PassbookEntry& posting : night.postings) {
+            const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
+            entries.insert(entries.end(), bytes.begin(), bytes.end());
+          }
+          out.Progress(first + i + 1, count);
+          ReportAccount(out, account);
         }
-        out.Progress(first + i + 1, count);
-        ReportAccount(out, account);
+        EncodeSealedOver(account, raw, crc);
       }
-      EncodeSealedOver(account, raw, crc);
+      if (StoredUserLocationView(raw) == RemovalMarker()) {
+        accounts.removed.push_back(StoredUserName(raw));
+        continue;
+      }
+      const std::span<std::uint8_t> to = RecordIn(block, kept);
+      if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
+      if (accounts.byName) accounts.byName->AddLast(StoredUserNameView(to), work.Kept() + kept);
+      ++kept;
     }
     if (!entries.empty()) {
       batch.Truncate(passbookPath, passbookEnd);
       batch.Write(passbookPath, passbookEnd, entries);
     }
-    batch.Write(path, first * BankAccount::kSize, block);
-    journal.Commit(batch, NightPoint{NightStep::kAccounts, first + n});
+    // The kept accounts are in the work file before the journal counts them.
+    work.Append(std::span(block).first(static_cast<std::size_t>(kept * BankAccount::kSize)));
+    point = NightPoint{NightStep::kAccounts, first + n, work.Kept()};
+    journal.Commit(batch, point);
     users->Written();
     passbookEnd += entries.size();
   }
+  // What a crash left of a record after the last whole one stays as it was.
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * BankAccount::kSize));
+  if (!tail.empty() && !file.Read(count * BankAccount::kSize, tail)) tail.clear();
+  work.Tail(tail);
+  work.Close();
   file.Close();
   out.Line("");
   return true;
 }
 
-bool RemoveMarkedAccounts(ProgressOutput& out) {
+bool RemoveMarkedAccounts(ProgressOutput& out, const NightPoint& point, const NightAccounts& accounts) {
   out.Line("`P " + kBulletText + " `NPerforming userfile maintenance");
   const std::string path = BankPath();
-  if (!platform::FileExists(path)) {
+  const std::string workPath = platform::JoinPath(gCall.dataDirectory, kAccountWorkFile);
+  if (!platform::FileExists(path) && !platform::FileExists(workPath)) {
     NotFound(out);
     return false;
   }
-  const RewriteResult result = RewriteKeeping(
-      path, platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize,
-      [&out](std::span<const std::uint8_t> raw, std::uint64_t, std::uint64_t) {
-        if (StoredUserLocation(raw) != RemovalMarker()) return true;
-        out.Line("`P    " + kBulletText + " `NUser `B[`P" + StoredUserName(raw) +
-                 "`B] `Ndoes not exist in userbase, removing");
-        return false;
-      },
-      false);
-  if (result.kept == result.read) out.Line("`P " + kBulletText + " `NNo deleted user entries found");
+  ReplaceWithWorkFile(workPath, path, false);
+  // A stopped run named the accounts it left out itself.
+  for (const std::string& name : accounts.removed)
+    out.Line("`P    " + kBulletText + " `NUser `B[`P" + name + "`B] `Ndoes not exist in userbase, removing");
+  if (point.kept == point.position) out.Line("`P " + kBulletText + " `NNo deleted user entries found");
   out.Line("");
   return true;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/compound_return.h"
@@ -24,7 +25,7 @@
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
-#include "door/maintenance/record_rewrite.h"
+#include "door/maintenance/night_work_file.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -43,8 +44,13 @@ std::string InData(const char* name) { return platform::ResolveFile(gCall.dataDi
 // here until the block is written.
 class OwnerAccounts {
  public:
-  OwnerAccounts() : path_(InData("BANKINFO.DAT")) {
+  // `byName`, when given, indexes the file as step 1 wrote it.
+  explicit OwnerAccounts(std::optional<NameIndex> byName) : path_(InData("BANKINFO.DAT")) {
     file_.OpenOrCreate(path_, 1);
+    if (byName) {
+      last_ = std::move(*byName);
+      return;
+    }
     const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
     last_.Reserve(static_cast<std::size_t>(count));
     std::vector<std::uint8_t> block;
@@ -168,7 +174,7 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
 
 }  // namespace
 
-void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64_t from) {
+void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint& point, NightAccounts& accounts) {
   out.Line("`P " + kBulletText + " `NPerforming investment maintenance");
   const std::string path = InData(kInvestFileName);
   platform::RecordFile file;
@@ -176,15 +182,20 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64
     out.Line("`P " + kBulletText + " `NNo investments available");
     return;
   }
+  const std::uint64_t size = file.SizeInBytes();
+  const std::uint64_t count = size / Investment::kSize;
+  if (size == 0) return;  // nothing to count down or to rewrite
 
-  OwnerAccounts owners;
+  OwnerAccounts owners(std::move(accounts.byName));
+  accounts.byName.reset();
   Appends appends;
-  const std::uint64_t count = file.SizeInBytes() / Investment::kSize;
+  NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize, point);
   std::vector<std::uint8_t> block;
-  for (std::uint64_t first = from; first < count; first += kInvestmentsPerBlock) {
+  for (std::uint64_t first = point.position; first < count; first += kInvestmentsPerBlock) {
     const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
     block.resize(static_cast<std::size_t>(n * Investment::kSize));
     if (!file.Read(first * Investment::kSize, block)) break;
+    std::uint64_t kept = 0;  // the block's live investments move up to its start
     for (std::uint64_t i = 0; i < n; ++i) {
       const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
       out.Progress(first + i + 1, count);
@@ -204,26 +215,33 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64
                  FormatThousands2(ReturnOf(inv)) + (IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P") +
                  FormatThousands2(inv.daysLeft) + "`B]`N days");
       }
+      // A dead investment (no owner) leaves the file.
+      if (inv.ownerName.empty()) continue;
+      const auto to = std::span(block).subspan(static_cast<std::size_t>(kept * Investment::kSize), Investment::kSize);
       EncodeSealedOver(inv, raw, crc);
+      if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
+      ++kept;
     }
     NightBatch batch;
     owners.WriteInto(batch);
     appends.WriteInto(batch);
-    batch.Write(path, first * Investment::kSize, block);
-    journal.Commit(batch, NightPoint{NightStep::kInvestments, first + n});
+    // The live investments are in the work file before the journal counts them.
+    work.Append(std::span(block).first(static_cast<std::size_t>(kept * Investment::kSize)));
+    point = NightPoint{NightStep::kInvestments, first + n, work.Kept()};
+    journal.Commit(batch, point);
   }
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * Investment::kSize));
+  if (!tail.empty() && !file.Read(count * Investment::kSize, tail)) tail.clear();
+  work.Tail(tail);
+  work.Close();
 }
 
-// One rewrite without the dead records (an empty owner name); an emptied file goes.
+// The work file takes INVEST.DAT's place; a file left with no investment goes.
 void CleanUpInvestments(ProgressOutput& out) {
   const std::string path = InData(kInvestFileName);
-  if (!platform::FileExists(path)) return;
+  const std::string workPath = platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile);
+  if (!platform::FileExists(path) && !platform::FileExists(workPath)) return;
   out.Line("   `P " + kBulletText + " `NPerforming investment file cleanup");
-  RewriteKeeping(
-      path, platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize,
-      [&out](std::span<const std::uint8_t> raw, std::uint64_t i, std::uint64_t count) {
-        out.Progress(i + 1, count);
-        return raw[0] != 0;
-      },
-      true);
+  out.Progress(1, 1);
+  ReplaceWithWorkFile(workPath, path, true);
 }

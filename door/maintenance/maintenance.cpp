@@ -19,39 +19,42 @@ std::uint32_t Today() {
   return static_cast<std::uint32_t>(now.year * 10000 + now.month * 100 + now.day);
 }
 
-// The night from `point` to its end.  Every step that is not made in
-// journalled blocks (the rewrites through a work file) starts at a point
-// whose block changed nothing, so that a stop inside it makes no block again
-// over the rewritten file; those steps can simply be done again.
+// The night from `point` to its end.  The steps that replace a file with its
+// work file start at a point whose block changed nothing, so that a stop
+// inside one makes no block again over the replaced file; those steps can
+// simply be done again.
 void RunFrom(ProgressOutput& out, NightJournal& journal, NightPoint point, bool titled,
              NightUsers& users) {
-  const auto reach = [&](NightStep step) {
-    point = NightPoint{step, 0};
+  NightAccounts accounts;
+  // The next step's point; a replacing step keeps the counts of the pass
+  // before it.
+  const auto reach = [&](NightStep step, bool keepCounts) {
+    point = keepCounts ? NightPoint{step, point.position, point.kept} : NightPoint{step, 0, 0};
     journal.Commit(NightBatch{}, point);
   };
   if (point.step == NightStep::kAccounts) {
-    if (!MaintainBankRecords(out, journal, point.position, titled, users)) {
+    if (!MaintainBankRecords(out, journal, point, titled, users, accounts)) {
       journal.Finish();
       return;
     }
-    reach(NightStep::kRemoval);
+    reach(NightStep::kRemoval, true);
   }
   if (point.step == NightStep::kRemoval) {
     journal.CloseFiles();
-    if (!RemoveMarkedAccounts(out)) {
+    if (!RemoveMarkedAccounts(out, point, accounts)) {
       journal.Finish();
       return;
     }
-    reach(NightStep::kInvestments);
+    reach(NightStep::kInvestments, false);
   }
   if (point.step == NightStep::kInvestments) {
-    MaintainInvestments(out, journal, point.position);
-    reach(NightStep::kInvestmentCleanup);
+    MaintainInvestments(out, journal, point, accounts);
+    reach(NightStep::kInvestmentCleanup, true);
   }
   if (point.step == NightStep::kInvestmentCleanup) {
     journal.CloseFiles();
     CleanUpInvestments(out);
-    reach(NightStep::kMessages);
+    reach(NightStep::kMessages, false);
   }
   if (point.step == NightStep::kMessages) {
     journal.CloseFiles();
@@ -66,14 +69,18 @@ void RunSteps(ProgressOutput& out) {
   SetMessageBaseDirectory(gCall.dataDirectory);
   ResetMessageBase();
   RecoverMessageCompaction();
-  platform::DeleteFile(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile));
-  platform::DeleteFile(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile));
 
   out.Begin();
   NightJournal journal(platform::JoinPath(gCall.dataDirectory, "VLTRN.JNL"));
   NightUsers users;
   const std::uint32_t today = Today();
-  if (const std::optional<NightPoint> stopped = journal.Resume()) {
+  const std::optional<NightPoint> stopped = journal.Resume();
+  if (!stopped) {
+    // Without a stopped night, a work file is what a night of an older
+    // version, or a finished one, left behind.
+    platform::DeleteFile(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile));
+    platform::DeleteFile(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile));
+  } else {
     // A stopped night is finished first; when it was an earlier day's, this
     // night follows it.
     out.Line("`P " + kBulletText + " `NFinishing the maintenance run that was stopped");

@@ -10,10 +10,12 @@
 
 #include <vector>
 
+#include "common/name_index.h"
 #include "door/bbs/user_file.h"
 
 class NightJournal;
 class ProgressOutput;
+struct NightPoint;
 
 // The BBS user file as the night holds it, and what the check before a new
 // night found for each account (a user of the BBS or not), so that step 1
@@ -23,34 +25,46 @@ struct NightUsers {
   std::vector<bool> known;
 };
 
+// What step 1 leaves for the steps after it in the same run: the names of
+// the accounts it left out, in order, and the kept accounts by name (the last
+// one of each name) when this run wrote the whole new BANKINFO.DAT.
+struct NightAccounts {
+  std::vector<std::string> removed;
+  std::optional<NameIndex> byName;
+};
+
 inline const std::string kBulletText(1, cp437::kBullet);
 
-// The work files of the two rewrites: made afresh whenever a rewrite runs, so
-// one left by a stopped run is never needed again.
+// The work files of the two passes that leave records out.  The night's
+// journal counts what they hold; one left by a finished night is never needed.
 inline constexpr const char* kAccountWorkFile = "$$VXUSR$$.TMP";
 inline constexpr const char* kInvestmentWorkFile = "$VXTMP$.$$$";
 
 // Before a new night changes anything (its first step's title is shown):
-// false when BANKINFO.DAT cannot be opened (said; the run ends).  The BBS user file is opened when there are
-// accounts (a fatal error when it cannot be), and a night that would remove
-// most accounts without the SysOp's word ends the program here.
+// false when BANKINFO.DAT cannot be opened (said; the run ends).  The BBS user
+// file is opened when there are accounts (a fatal error when it cannot be),
+// and a night that would remove most accounts without the SysOp's word ends
+// the program here.
 bool ReadyForNight(ProgressOutput& out, NightUsers& users);
-// Step 1 from the account at `from` (its title shown unless `titled`);
-// false when BANKINFO.DAT is gone.
-bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, std::uint64_t from, bool titled,
-                         NightUsers& users);
-// Step 2: the accounts carrying the removal marker leave BANKINFO.DAT.
-bool RemoveMarkedAccounts(ProgressOutput& out);
-// Step 3 from the investment at `from`: days counted down, due ones paid.
-void MaintainInvestments(ProgressOutput& out, NightJournal& journal, std::uint64_t from);
-// The dead investments leave INVEST.DAT (an emptied file is deleted).
+// Step 1 from the point (its title shown unless `titled`): every account's
+// night, the kept accounts into the work file; the point follows the blocks.
+// False when BANKINFO.DAT is gone.
+bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint& point, bool titled,
+                         NightUsers& users, NightAccounts& accounts);
+// Step 2: the work file replaces BANKINFO.DAT and the accounts left out are
+// named; `point` is where step 1 ended.
+bool RemoveMarkedAccounts(ProgressOutput& out, const NightPoint& point, const NightAccounts& accounts);
+// Step 3 from the point: days counted down, due ones paid, the live
+// investments into the work file.
+void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint& point, NightAccounts& accounts);
+// The work file replaces INVEST.DAT (an emptied file is deleted).
 void CleanUpInvestments(ProgressOutput& out);
 // Step 4: delivered messages and their texts leave the message base.
 void CompactMessageBase(ProgressOutput& out);
 // Finishes a compaction that was stopped between its two renames.
 void RecoverMessageCompaction();
 
-// The userLocation of an account whose user is gone from the BBS.
+// The userLocation that marks an account for removal.
 const std::string& RemovalMarker();
 
 // Where the night's appends go: the end of a file of fixed records (a partial

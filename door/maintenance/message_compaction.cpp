@@ -13,7 +13,7 @@
 #include "door/bank/call_state.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/progress_output.h"
-#include "door/maintenance/record_rewrite.h"
+#include "door/maintenance/pending_work_file.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"

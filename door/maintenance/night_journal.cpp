@@ -17,7 +17,7 @@ namespace {
 constexpr char kMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '1'};
 // The body starts on its own page, so the small header is written alone.
 constexpr std::uint64_t kBodyOffset = 4096;
-constexpr std::size_t kHeaderCrcAt = 48;  // over every byte before it, the last four
+constexpr std::size_t kHeaderCrcAt = 56;  // over every byte before it, the last four
 
 void PutU64(std::span<std::uint8_t> b, std::size_t at, std::uint64_t v) {
   PutU32(b, at, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
@@ -128,6 +128,7 @@ std::vector<std::uint8_t> EncodeNightJournalHeader(const NightJournalHeader& h) 
   PutU64(b, 24, h.next.position);
   PutU64(b, 32, h.bodyLength);
   PutU64(b, 40, h.bodyCheck);
+  PutU64(b, 48, h.next.kept);
   PutU32(b, kHeaderCrcAt, Crc32OfBuffer(std::span(b).first(kHeaderCrcAt)));
   return b;
 }
@@ -143,6 +144,8 @@ std::optional<NightJournalHeader> DecodeNightJournalHeader(std::span<const std::
   h.next.position = GetU64(b, 24);
   h.bodyLength = GetU64(b, 32);
   h.bodyCheck = GetU64(b, 40);
+  h.next.kept = GetU64(b, 48);
+  if (h.next.kept > h.next.position) return std::nullopt;
   return h;
 }
 

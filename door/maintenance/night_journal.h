@@ -29,6 +29,9 @@ enum class NightStep : std::uint8_t {
 struct NightPoint {
   NightStep step = NightStep::kAccounts;
   std::uint64_t position = 0;
+  // The records of the step's file passed so far that its work file holds:
+  // the work file is cut back to them when a stopped run goes on.
+  std::uint64_t kept = 0;
   bool operator==(const NightPoint&) const = default;
 };
 
@@ -54,7 +57,7 @@ class NightBatch {
 };
 
 // The journal's two parts, as bytes: a fixed header (the night's date, the
-// block number, the point after the block and the body's length and CRC)
+// block number, the point after the block and the body's length and check)
 // and the body (the block's changes).  Decoding checks everything it reads.
 struct NightJournalHeader {
   std::uint32_t date = 0;  // yyyymmdd of the night
@@ -63,7 +66,7 @@ struct NightJournalHeader {
   std::uint64_t bodyLength = 0;
   std::uint64_t bodyCheck = 0;  // NightBodyCheck of the body
 };
-inline constexpr std::size_t kNightJournalHeaderSize = 52;
+inline constexpr std::size_t kNightJournalHeaderSize = 60;
 // A checksum of the body, eight bytes at a step: the body is as large as the
 // block of accounts it carries, and a bytewise CRC of it would cost as much as
 // the night's own work on the block.

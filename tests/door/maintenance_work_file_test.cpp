@@ -1,9 +1,9 @@
-// A work file of the nightly run whose writing fails is not left behind.
+// A work file of the message compaction whose writing fails is not left behind.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "door/maintenance/record_rewrite.h"
+#include "door/maintenance/pending_work_file.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
 #include "support/temp_dir.h"
@@ -12,7 +12,7 @@ namespace {
 
 TEST(MaintenanceWorkFile, FailedWriteDeletesIt) {
   testsupport::TempDir dir;
-  const std::string work = dir / "$$VXUSR$$.TMP";
+  const std::string work = dir / "$$VXHDR$$.TMP";
   const std::string done = dir / "DONE.TMP";
   EXPECT_EXIT(
       {

@@ -1,0 +1,59 @@
+#include "door/maintenance/night_work_file.h"
+
+#include <cerrno>
+
+#include "door/maintenance/night_journal.h"
+#include "door/runtime/local_screen.h"
+#include "platform/program_end.h"
+
+namespace {
+
+[[noreturn]] void Missing(const std::string& path, std::uint64_t bytes) {
+  LocalWriteLn("Fatal error: the work file " + path + " of the stopped maintenance run is missing or shorter than " +
+               std::to_string(bytes) +
+               " bytes, so the run cannot go on; nothing was changed.  Restore the bank's files and the BBS user "
+               "file from a backup and delete the journal VLTRN.JNL.");
+  platform::EndProgram(platform::kRunTimeErrorExitCode);
+}
+
+}  // namespace
+
+NightWorkFile::NightWorkFile(std::string path, std::size_t recordSize, const NightPoint& at)
+    : recordSize_(recordSize), kept_(at.kept) {
+  if (at.position == 0) {
+    file_.Create(path, 1);
+    kept_ = 0;
+    return;
+  }
+  const std::uint64_t bytes = kept_ * recordSize_;
+  if (!file_.Open(path, 1) || file_.SizeInBytes() < bytes) Missing(path, bytes);
+  file_.Truncate(bytes);
+}
+
+void NightWorkFile::Append(std::span<const std::uint8_t> records) {
+  if (records.empty()) return;
+  file_.Write(kept_ * recordSize_, records);
+  kept_ += records.size() / recordSize_;
+}
+
+void NightWorkFile::Tail(std::span<const std::uint8_t> bytes) {
+  const std::uint64_t end = kept_ * recordSize_;
+  file_.Truncate(end);
+  if (!bytes.empty()) file_.Write(end, bytes);
+}
+
+WorkFileOutcome ReplaceWithWorkFile(const std::string& workPath, const std::string& dataPath, bool deleteWhenEmpty) {
+  platform::RecordFile work;
+  if (!work.Open(workPath, 1)) return WorkFileOutcome::kNone;
+  const bool empty = work.SizeInBytes() == 0;
+  work.Close();
+  if (empty && deleteWhenEmpty) {
+    // The data file first: a stop between the two leaves an empty work file
+    // and no data file, which this finishes the same way.
+    if (!platform::DeleteFile(dataPath) && errno != ENOENT) platform::RunTimeError(dataPath, errno);
+    if (!platform::DeleteFile(workPath)) platform::RunTimeError(workPath, errno);
+    return WorkFileOutcome::kDeleted;
+  }
+  platform::ReplaceFile(workPath, dataPath);
+  return WorkFileOutcome::kReplaced;
+}
