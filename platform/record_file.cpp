@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/paths.h"
@@ -134,6 +136,19 @@ void RecordFile::Close() {
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(path_, errno);
 }
 
+void RecordFile::CloseInBackground() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  writeRefusal_ = 0;
+  // Nothing was written through it, so a failed close loses nothing; a
+  // thread that cannot be started leaves the close to this one.
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
 std::uint64_t RecordFile::SizeInBytes() const {
   struct stat st {};
   if (fd_ < 0) RunTimeError(path_, EBADF);
@@ -173,6 +188,13 @@ void RecordFile::Truncate(std::uint64_t records) {
   if (fd_ < 0) RunTimeError(path_, EBADF);
   if (writeRefusal_ != 0) RunTimeError(path_, writeRefusal_);
   if (::ftruncate(fd_, OffsetOf(path_, records, recordSize_)) != 0) RunTimeError(path_, errno);
+}
+
+void RecordFile::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+  if (fd_ < 0 || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+      length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return;
+  (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 void RecordFile::Sync() {

@@ -254,6 +254,10 @@ void NightJournal::Commit(const NightBatch& batch, NightPoint next) {
   header.bodyCheck = NightBodyCheck(body);
   journal_.Write(0, EncodeNightJournalHeader(header));
   Make(batch);
+  // The block's changes start on their way to the disk, so that the flush
+  // at the end of the night has little left to wait for.
+  if (!batch.Empty())
+    for (auto& [path, file] : open_) file.StartWriteback(0, 0);
 }
 
 void NightJournal::Make(const NightBatch& batch) {

@@ -33,6 +33,9 @@ NightWorkFile::NightWorkFile(std::string path, std::size_t recordSize, const Nig
 void NightWorkFile::Append(std::span<const std::uint8_t> records) {
   if (records.empty()) return;
   file_.Write(kept_ * recordSize_, records);
+  // On its way to the disk while the night goes on: the flush before the
+  // rename then waits for little.
+  file_.StartWriteback(kept_ * recordSize_, records.size());
   kept_ += records.size() / recordSize_;
 }
 
@@ -54,6 +57,11 @@ WorkFileOutcome ReplaceWithWorkFile(const std::string& workPath, const std::stri
     if (!platform::DeleteFile(workPath)) platform::RunTimeError(workPath, errno);
     return WorkFileOutcome::kDeleted;
   }
+  // The replaced file is let go of only after the rename, and on the side:
+  // freeing a large file would hold up the rest of the night.
+  platform::RecordFile old;
+  (void)old.Open(dataPath, 1);
   platform::ReplaceFile(workPath, dataPath);
+  old.CloseInBackground();
   return WorkFileOutcome::kReplaced;
 }
