@@ -6,10 +6,9 @@
 
 #include <cerrno>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "platform/background_io.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 
@@ -138,15 +137,8 @@ void RecordFile::Close() {
 
 void RecordFile::CloseInBackground() {
   if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
   writeRefusal_ = 0;
-  // Nothing was written through it, so a failed close loses nothing; a
-  // thread that cannot be started leaves the close to this one.
-  try {
-    std::thread([fd] { ::close(fd); }).detach();
-  } catch (const std::system_error&) {
-    ::close(fd);
-  }
+  platform::CloseInBackground(std::exchange(fd_, -1));
 }
 
 std::uint64_t RecordFile::SizeInBytes() const {
@@ -191,10 +183,7 @@ void RecordFile::Truncate(std::uint64_t records) {
 }
 
 void RecordFile::StartWriteback(std::uint64_t offset, std::uint64_t length) {
-  if (fd_ < 0 || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
-      length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-    return;
-  (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+  StartWritebackInBackground(fd_, offset, length);
 }
 
 void RecordFile::Sync() {

@@ -32,9 +32,9 @@ class RecordFile {
   void OpenOrCreate(const std::string& path, std::size_t recordSize);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
-  // Closes the file on a thread of its own, for a file that nothing was
-  // written to and whose last name has gone: the system frees its blocks and
-  // cached pages at that close, which takes a while for a large file.
+  // Closes the file on the side, for a file that nothing was written to and
+  // whose last name has gone: the system frees its blocks and cached pages at
+  // that close, which takes a while for a large file.
   void CloseInBackground();
 
   const std::string& Path() const { return path_; }
@@ -52,8 +52,8 @@ class RecordFile {
   void Truncate(std::uint64_t records);
   // Flushes the data to the disk.
   void Sync();
-  // Starts writing the bytes [offset, offset + length) to the disk without
-  // waiting (length 0: to the end of the file), so that a later Sync() has
+  // Starts writing the bytes [offset, offset + length) to the disk on the
+  // side (length 0: to the end of the file), so that a later Sync() has
   // little left to wait for.  Only a hint: nothing is reported.
   void StartWriteback(std::uint64_t offset, std::uint64_t length);
 
