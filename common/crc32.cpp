@@ -1,5 +1,7 @@
 #include "common/crc32.h"
 
+#include "common/crc32_clmul.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -38,6 +40,10 @@ std::uint32_t Update(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   const std::uint8_t* b = bytes.data();
+  if (n >= 64 && Crc32ClmulAvailable()) {
+    i = n & ~std::size_t{15};
+    crc = Crc32ClmulUpdate(crc, b, i);
+  }
   for (; i + 16 <= n; i += 16) {
     std::uint32_t w0 = 0;
     std::memcpy(&w0, b + i, 4);

@@ -89,3 +89,10 @@ std::optional<std::uint64_t> NameIndex::Find(std::string_view name) const {
   if (!s.used) return std::nullopt;
   return s.position;
 }
+
+void NameIndex::Prefetch(std::string_view name) const {
+  if (slots_.empty()) return;
+  char key[kMaxText];
+  const std::size_t length = KeyOf(name, key);
+  __builtin_prefetch(&slots_[static_cast<std::size_t>(HashOf(key, length)) & (slots_.size() - 1)]);
+}

@@ -18,6 +18,10 @@ class NameIndex {
   // Replaces the position held for the name (the last one wins).
   void AddLast(std::string_view name, std::uint64_t position);
   std::optional<std::uint64_t> Find(std::string_view name) const;
+  // Fetches the table's memory for the name ahead of an Add or a Find: a pass
+  // over many names prefetches a block of them first, so that their lookups
+  // do not each wait for the memory in turn.
+  void Prefetch(std::string_view name) const;
   bool Contains(std::string_view name) const { return Find(name).has_value(); }
   std::size_t Size() const { return size_; }
 

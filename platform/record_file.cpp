@@ -112,9 +112,17 @@ bool RecordFile::OpenWith(const std::string& path, std::size_t recordSize, bool 
   return true;
 }
 
-void RecordFile::Create(const std::string& path, std::size_t recordSize) {
+void RecordFile::Create(const std::string& path, std::size_t recordSize) { CreateWithMode(path, recordSize, kNewFileMode); }
+
+void RecordFile::CreatePrivate(const std::string& path, std::size_t recordSize) {
+  CreateWithMode(path, recordSize, 0600);
+  // A file left by an earlier run keeps its mode through O_TRUNC.
+  if (::fchmod(fd_, 0600) != 0) RunTimeError(path, errno);
+}
+
+void RecordFile::CreateWithMode(const std::string& path, std::size_t recordSize, unsigned mode) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) RunTimeError(path, errno);
   fd_ = fd;
   writeRefusal_ = 0;

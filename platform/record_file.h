@@ -28,6 +28,10 @@ class RecordFile {
   bool OpenForWriting(const std::string& path, std::size_t recordSize);
   // Creates (or truncates) the file.  Ends the program when it cannot.
   void Create(const std::string& path, std::size_t recordSize);
+  // The same for a file only this account may read or write: a work file
+  // with a copy of records, which takes the data file's permissions when it
+  // replaces it.
+  void CreatePrivate(const std::string& path, std::size_t recordSize);
   // Open, or create when it cannot be opened.
   void OpenOrCreate(const std::string& path, std::size_t recordSize);
   bool IsOpen() const { return fd_ >= 0; }
@@ -59,6 +63,7 @@ class RecordFile {
 
  private:
   bool OpenWith(const std::string& path, std::size_t recordSize, bool allowReadOnly);
+  void CreateWithMode(const std::string& path, std::size_t recordSize, unsigned mode);
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the error of the refused read-write open, 0 when writable

@@ -290,12 +290,15 @@ void BbsUserRun::ReadNames() {
       count_ = at;  // shortened meanwhile
       break;
     }
-    for (std::uint64_t i = 0; i < n; ++i)
-      first_.AddFirst(StoredName(std::span(block).subspan(i * f.recordSize, f.recordSize), f), at + i);
+    const auto nameOf = [&](std::uint64_t i) { return StoredName(std::span(block).subspan(i * f.recordSize, f.recordSize), f); };
+    for (std::uint64_t i = 0; i < n; ++i) first_.Prefetch(nameOf(i));
+    for (std::uint64_t i = 0; i < n; ++i) first_.AddFirst(nameOf(i), at + i);
   }
 }
 
 bool BbsUserRun::Exists(std::string_view name) const { return first_.Contains(name); }
+
+void BbsUserRun::Prefetch(std::string_view name) const { first_.Prefetch(name); }
 
 bool BbsUserRun::ReadCurrent(std::uint64_t index) {
   if (const auto it = pending_.find(index); it != pending_.end()) {

@@ -53,6 +53,8 @@ class BbsUserRun {
   const std::string& Path() const { return path_; }
   std::uint64_t UserCount() const { return count_; }
   bool Exists(std::string_view name) const;
+  // Ahead of Exists() or Usage() for the name (see NameIndex::Prefetch).
+  void Prefetch(std::string_view name) const;
   // The counters of the first record with the name, read now; nullopt when no
   // record holds it any more.
   std::optional<BbsUsage> Usage(const std::string& name);

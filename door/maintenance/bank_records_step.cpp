@@ -98,6 +98,7 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
+    for (std::uint64_t i = 0; i < n; ++i) users.Prefetch(TrimmedView(StoredUserNameView(RecordIn(block, i))));
     for (std::uint64_t i = 0; i < n; ++i) {
       const bool known = users.Exists(TrimmedView(StoredUserNameView(RecordIn(block, i))));
       night.known.push_back(known);
@@ -144,6 +145,11 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     NightBatch batch;
     entries.clear();
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
+    for (std::uint64_t i = 0; users && i < n; ++i) {
+      const std::string_view name = StoredUserNameView(RecordIn(block, i));
+      users->Prefetch(TrimmedView(name));
+      if (accounts.byName) accounts.byName->Prefetch(name);
+    }
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       // A record changed outside the bank stays as it is, for the door to

@@ -31,7 +31,7 @@ std::string InData(const char* name) { return platform::JoinPath(gCall.dataDirec
 // On the disk before the journal says it is complete.
 void WriteWorkFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   platform::RecordFile file;
-  file.Create(path, 1);
+  file.CreatePrivate(path, 1);
   if (!bytes.empty()) file.Write(0, bytes);
   file.Sync();
   file.Close();

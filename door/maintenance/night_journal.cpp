@@ -238,7 +238,7 @@ std::optional<NightPoint> NightJournal::Resume() {
 void NightJournal::Begin(std::uint32_t date) {
   date_ = date;
   block_ = 0;
-  journal_.Create(path_, 1);
+  journal_.CreatePrivate(path_, 1);  // it holds copies of user-file fields and entries
   Commit(NightBatch{}, NightPoint{});
 }
 

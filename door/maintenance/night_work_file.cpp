@@ -21,7 +21,7 @@ namespace {
 NightWorkFile::NightWorkFile(std::string path, std::size_t recordSize, const NightPoint& at)
     : recordSize_(recordSize), kept_(at.kept) {
   if (at.position == 0) {
-    file_.Create(path, 1);
+    file_.CreatePrivate(path, 1);
     kept_ = 0;
     return;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "common/crc32_clmul.h"
 #include "common/seal.h"
 
 namespace {
@@ -21,13 +22,37 @@ TEST(Crc32, AnyLengthMatchesTheBytewiseDefinition) {
     }
     return crc;
   };
+  // Past 64 bytes the carry-less multiply takes over where the processor
+  // has it: every length up to a few of its 64-byte steps, then record sizes.
   std::vector<std::uint8_t> bytes;
-  for (std::size_t n = 0; n < 40; ++n) {
+  for (std::size_t n = 0; n < 300; ++n) {
     EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes)) << n << " bytes";
-    bytes.push_back(static_cast<std::uint8_t>(n * 37 + 11));
+    bytes.push_back(static_cast<std::uint8_t>(n * 37 + 11 + (n >> 3)));
   }
   bytes.assign(1306, 0xA5);
   EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes));
+  bytes.assign(1308, 0xFF);
+  EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes));
+  bytes.assign(4096, 0);
+  EXPECT_EQ(Crc32OfBuffer(bytes), bytewise(bytes));
+}
+
+// The folding path on its own, from registers other than the start value.
+TEST(Crc32, CarrylessPathMatchesTheTables) {
+  if (!Crc32ClmulAvailable()) GTEST_SKIP() << "no PCLMULQDQ on this processor";
+  std::vector<std::uint8_t> bytes(1024);
+  std::uint32_t seed = 12345;
+  for (auto& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (const std::uint32_t start : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+    for (std::size_t n = 64; n <= bytes.size(); n += 16) {
+      std::uint32_t tables = start;
+      for (std::size_t i = 0; i < n; ++i) {
+        tables ^= bytes[i];
+        for (int k = 0; k < 8; ++k) tables = (tables & 1) != 0 ? 0xEDB88320u ^ (tables >> 1) : tables >> 1;
+      }
+      ASSERT_EQ(Crc32ClmulUpdate(start, bytes.data(), n), tables) << n << " bytes from " << start;
+    }
+  }
 }
 
 // The CRC of a changed buffer from the CRC before the change equals the CRC
