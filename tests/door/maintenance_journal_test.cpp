@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/crc32.h"
 #include "door/maintenance/night_journal.h"
 #include "platform/record_file.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -77,6 +79,88 @@ TEST(MaintenanceJournal, HeaderRoundTripsAndAnyChangedByteIsRefused) {
     EXPECT_FALSE(DecodeNightJournalHeader(changed)) << "byte " << i;
   }
   EXPECT_FALSE(DecodeNightJournalHeader(std::span(bytes).first(kNightJournalHeaderSize - 1)));
+}
+
+// The header's fields at their offsets: every field holds a value of its
+// own, so a field written at another's place or with another width shows.
+TEST(MaintenanceJournal, HeaderFieldsStandAtTheirOffsets) {
+  NightJournalHeader h;
+  h.date = 0x14131211u;
+  h.block = 0x2827262524232221ull;
+  h.next = NightPoint{NightStep::kInvestmentCleanup, 0x3837363534333231ull, 0x3037363534333231ull};
+  h.bodyLength = 0x4847464544434241ull;
+  h.bodyCheck = 0x5857565554535251ull;
+  const Bytes b = EncodeNightJournalHeader(h);
+  ASSERT_EQ(b.size(), 60u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 8), "VXJRNL01");
+  EXPECT_EQ(testsupport::U32At(b, 8), 0x14131211u);
+  EXPECT_EQ(b.at(12), 4);  // the investment cleanup
+  EXPECT_EQ(b.at(13), 0);
+  EXPECT_EQ(b.at(14), 0);
+  EXPECT_EQ(b.at(15), 0);
+  EXPECT_EQ(testsupport::U64At(b, 16), 0x2827262524232221ull);
+  EXPECT_EQ(testsupport::U64At(b, 24), 0x3837363534333231ull);
+  EXPECT_EQ(testsupport::U64At(b, 32), 0x4847464544434241ull);
+  EXPECT_EQ(testsupport::U64At(b, 40), 0x5857565554535251ull);
+  EXPECT_EQ(testsupport::U64At(b, 48), 0x3037363534333231ull);
+  EXPECT_EQ(testsupport::U32At(b, 56), Crc32OfBuffer(std::span(b).first(56)));
+}
+
+// A header laid out by hand, its check recomputed after each change: what
+// the decoder reads from each offset, and which values it refuses although
+// the check matches.
+Bytes HandMadeHeader(std::uint8_t step, std::uint64_t position, std::uint64_t kept) {
+  Bytes b(60, 0);
+  for (std::size_t i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>("VXJRNL01"[i]);
+  testsupport::Put32(b, 8, 20261224);
+  b[12] = step;
+  testsupport::Put64(b, 16, 9);      // block
+  testsupport::Put64(b, 24, position);
+  testsupport::Put64(b, 32, 4000);   // body length
+  testsupport::Put64(b, 40, 0xABCDull);  // body check
+  testsupport::Put64(b, 48, kept);
+  testsupport::Put32(b, 56, Crc32OfBuffer(std::span(b).first(56)));
+  return b;
+}
+
+TEST(MaintenanceJournal, HandMadeHeaderIsReadFromItsOffsets) {
+  const auto h = DecodeNightJournalHeader(HandMadeHeader(3, 700, 650));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->date, 20261224u);
+  EXPECT_EQ(h->block, 9u);
+  EXPECT_EQ(h->next, (NightPoint{NightStep::kInvestments, 700, 650}));
+  EXPECT_EQ(h->bodyLength, 4000u);
+  EXPECT_EQ(h->bodyCheck, 0xABCDu);
+}
+
+TEST(MaintenanceJournal, HeaderWithImpossibleValuesIsRefused) {
+  struct Case {
+    const char* what;
+    std::uint8_t step;
+    std::uint64_t position, kept;
+    std::size_t padding;  // a byte of 13..15 set, or 0 for none
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"kept below the position", 1, 100, 99, 0, true},
+      {"every record passed kept", 1, 100, 100, 0, true},
+      {"nothing passed, nothing kept", 1, 0, 0, 0, true},
+      {"more kept than passed", 1, 100, 101, 0, false},
+      {"kept without any record passed", 3, 0, 1, 0, false},
+      {"kept far beyond the position", 1, 5, ~std::uint64_t{0}, 0, false},
+      {"no step", 0, 0, 0, 0, false},
+      {"a step after the last", 7, 0, 0, 0, false},
+      {"the last step", 6, 0, 0, 0, true},
+      {"a padding byte set", 1, 100, 10, 14, false},
+  };
+  for (const Case& c : cases) {
+    Bytes b = HandMadeHeader(c.step, c.position, c.kept);
+    if (c.padding != 0) {
+      b[c.padding] = 1;
+      testsupport::Put32(b, 56, Crc32OfBuffer(std::span(b).first(56)));
+    }
+    EXPECT_EQ(DecodeNightJournalHeader(b).has_value(), c.accepted) << c.what;
+  }
 }
 
 class MaintenanceJournalFiles : public ::testing::Test {
@@ -180,6 +264,23 @@ TEST_F(MaintenanceJournalFiles, ADamagedHeaderStopsTheRun) {
       },
       ::testing::ExitedWithCode(2), "");
   EXPECT_TRUE(platform::FileExists(journal));  // kept for the SysOp
+}
+
+// The same refusal when a stopped run reads it: a point that counts more
+// records in its work file than it passed is no point this run wrote.
+TEST_F(MaintenanceJournalFiles, AHeaderKeepingMoreThanItPassedStopsTheRun) {
+  NightJournalHeader h;
+  h.date = 20261224;
+  h.block = 3;
+  h.next = NightPoint{NightStep::kAccounts, 10, 11};
+  testsupport::WriteBytes(journal, EncodeNightJournalHeader(h));
+  EXPECT_EXIT(
+      {
+        NightJournal night(journal);
+        night.Resume();
+      },
+      ::testing::ExitedWithCode(2), "journal .* of a stopped maintenance run is damaged");
+  EXPECT_TRUE(platform::FileExists(journal));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The nightly run end to end: the real door with -MAINT in a temporary
 // installation, no terminal (as from cron), standard output captured.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -17,7 +18,9 @@
 #include "common/records/message_header.h"
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
+#include "door/maintenance/night_journal.h"
 #include "harness/harness.h"
+#include "support/bytes.h"
 #include "support/message_text.h"
 
 namespace {
@@ -94,6 +97,25 @@ bool AllSealed(const std::string& path, std::size_t size, std::size_t sealOffset
   }
   return true;
 }
+
+// The bytes of some data files and of the BBS user file, for a run that
+// must change none of them.
+class UnchangedFiles {
+ public:
+  UnchangedFiles(const DoorFixture& fx, const std::vector<std::string>& dataFiles) {
+    for (const std::string& f : dataFiles) paths_.push_back(fx.DataFile(f));
+    paths_.push_back(fx.BbsFile(harness::UserFileName(fx.family)));
+    for (const std::string& p : paths_) bytes_.push_back(harness::ReadFileBytes(p));
+  }
+  void Expect() const {
+    for (std::size_t i = 0; i < paths_.size(); ++i)
+      EXPECT_EQ(harness::ReadFileBytes(paths_[i]), bytes_[i]) << paths_[i];
+  }
+
+ private:
+  std::vector<std::string> paths_;
+  std::vector<std::optional<Bytes>> bytes_;
+};
 
 class MaintenanceRun : public ::testing::Test {
  protected:
@@ -529,6 +551,184 @@ TEST_F(MaintenanceRun, RunStoppedInARewriteLeavesTheFileWhole) {
   }
 }
 
+// A night stopped at `point`, made as the night makes it: the journal's
+// last block changed nothing.  Dated after today, so that a run which
+// finishes it starts no night of its own.
+void WriteStoppedNight(const DoorFixture& fx, NightPoint point) {
+  NightJournal journal(fx.DataFile("VLTRN.JNL"));
+  journal.Begin(29991231);
+  journal.Commit(NightBatch{}, point);
+}
+
+void AppendBytes(const std::string& path, const Bytes& more) {
+  Bytes bytes = harness::ReadFileBytes(path).value_or(Bytes{});
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  harness::WriteFileBytes(path, bytes);
+}
+
+// The whole records of a file of R records, and the bytes after the last one.
+template <class R>
+std::pair<std::vector<R>, Bytes> RecordsAndTail(const std::string& path) {
+  const Bytes bytes = harness::ReadFileBytes(path).value_or(Bytes{});
+  std::vector<R> records;
+  std::size_t at = 0;
+  for (; at + R::kSize <= bytes.size(); at += R::kSize)
+    records.push_back(DecodeRecord<R>(std::span<const std::uint8_t>(bytes).subspan(at, R::kSize)));
+  return {records, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end())};
+}
+
+// A stopped night goes on from its work file: the records the journal counts
+// as kept are taken from it as they stand (the rest of it, a block begun when
+// the run stopped, is cut off), and only the accounts after the point have
+// their night now.
+TEST_F(MaintenanceRun, StoppedNightGoesOnFromItsWorkFile) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Carol", 0, 0}});
+  WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 500), Account("Carol", 1000)});
+  // Alice and Bob were passed, Alice kept as her night made her.
+  BankAccount aliceAfter = Account("Alice", 4242);
+  SealRecord(aliceAfter);
+  const auto encoded = EncodeRecord(aliceAfter);
+  Bytes work(encoded.begin(), encoded.end());
+  const Bytes begun = testsupport::Patterned(700, 5);
+  work.insert(work.end(), begun.begin(), begun.end());
+  harness::WriteFileBytes(fx.DataFile("$$VXUSR$$.TMP"), work);
+  WriteStoppedNight(fx, NightPoint{NightStep::kAccounts, 2, 1});
+
+  const RunResult r = RunMaint(fx);
+  ASSERT_TRUE(r.status.exited) << r.status.Describe();
+  EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Finishing the maintenance run that was stopped"), std::string::npos) << r.out;
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[0].userName, "Alice");
+  EXPECT_EQ(accounts[0].timeBanked, 4242);
+  EXPECT_EQ(accounts[1].userName, "Carol");
+  EXPECT_EQ(accounts[1].timeBanked, 1020);
+  EXPECT_TRUE(AllSealed(fx.DataFile("BANKINFO.DAT"), BankAccount::kSize, BankAccount::kSealOffset));
+  const auto passbook = Passbook(fx);
+  ASSERT_EQ(passbook.size(), 1u);
+  EXPECT_EQ(passbook[0].userName, "Carol");
+  for (const char* left : {"VLTRN.JNL", "$$VXUSR$$.TMP"})
+    EXPECT_FALSE(harness::FileExists(fx.DataFile(left))) << left;
+}
+
+// A stopped night whose work file has gone, or holds fewer records than the
+// journal counts in it, cannot go on: the run ends before it changes any
+// file, and the journal stays for the SysOp.
+TEST_F(MaintenanceRun, StoppedNightWithoutItsWorkFileChangesNothing) {
+  struct Case {
+    const char* what;
+    NightPoint point;
+    const char* workFile;
+    std::optional<Bytes> work;  // nullopt: missing
+    std::uint64_t neededBytes;
+  };
+  const Case cases[] = {
+      {"accounts, missing", {NightStep::kAccounts, 2, 1}, "$$VXUSR$$.TMP", std::nullopt, 1313},
+      {"accounts, a record and a part short", {NightStep::kAccounts, 3, 2}, "$$VXUSR$$.TMP",
+       testsupport::Patterned(1313 + 100), 2626},
+      {"accounts, empty", {NightStep::kAccounts, 1, 1}, "$$VXUSR$$.TMP", Bytes{}, 1313},
+      {"investments, missing", {NightStep::kInvestments, 1, 1}, "$VXTMP$.$$$", std::nullopt, 133},
+      {"investments, a byte short", {NightStep::kInvestments, 2, 2}, "$VXTMP$.$$$",
+       testsupport::Patterned(265), 266},
+  };
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Carol", 0, 0}});
+  const std::vector<std::string> files = {"BANKINFO.DAT", "INVEST.DAT", "VLTRN.JNL", "$$VXUSR$$.TMP", "$VXTMP$.$$$"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BankAccount alice = Account("Alice", 1000);
+    alice.robPenalty.bbsTimeFineDays = 2;  // a night would charge the user file
+    alice.robPenalty.bbsTimeFine = 30;
+    WriteAccounts(fx, {alice, Account("Bob", 500), Account("Carol", 1000)});
+    harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
+                                                                             TimeInvestment("Carol", 100, 14, 5, 0.01),
+                                                                             TimeInvestment("Carol", 100, 14, 1, 0.01)});
+    ::unlink(fx.DataFile("$$VXUSR$$.TMP").c_str());
+    ::unlink(fx.DataFile("$VXTMP$.$$$").c_str());
+    if (c.work) harness::WriteFileBytes(fx.DataFile(c.workFile), *c.work);
+    WriteStoppedNight(fx, c.point);
+    const UnchangedFiles unchanged(fx, files);
+
+    const RunResult r = RunMaint(fx);
+    ASSERT_TRUE(r.status.exited) << r.status.Describe();
+    EXPECT_EQ(r.status.code, 2);
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find("Fatal error: the work file " + fx.DataFile(c.workFile) +
+                        " of the stopped maintenance run is missing or shorter than " +
+                        std::to_string(c.neededBytes) + " bytes"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Maintenance complete"), std::string::npos) << said;
+    unchanged.Expect();
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXMSGHDR.DAT")));
+  }
+}
+
+// The files the night replaces keep the permissions the SysOp gave them,
+// whatever the umask would give a new file.
+TEST_F(MaintenanceRun, ReplacedFilesKeepTheirPermissions) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  struct Case {
+    mode_t mode;
+    const char* what;
+  };
+  // At most one of them is what the umask leaves of a new file's 0666.
+  for (const Case c : {Case{0640, "0640"}, Case{0600, "0600"}, Case{0660, "0660"}}) {
+    SCOPED_TRACE(c.what);
+    const mode_t mode = c.mode;
+    WriteAccounts(fx, {Account("Alice", 1000), Account("Bob", 500)});
+    harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
+                                                                             TimeInvestment("Alice", 100, 14, 5, 0.01)});
+    for (const char* f : {"BANKINFO.DAT", "INVEST.DAT"}) ASSERT_EQ(::chmod(fx.DataFile(f).c_str(), mode), 0) << f;
+
+    const RunResult r = RunMaint(fx);
+    EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+    ASSERT_EQ(Accounts(fx).size(), 1u);  // Bob's account removed
+    ASSERT_EQ(harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT")).size(), 1u);  // the paid one removed
+    for (const char* f : {"BANKINFO.DAT", "INVEST.DAT"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(fx.DataFile(f).c_str(), &st), 0) << f;
+      EXPECT_EQ(st.st_mode & 07777, mode) << f;
+    }
+  }
+}
+
+// What a crash left of a record after the last whole one stays after the
+// records, byte for byte, while the whole records have their night.
+TEST_F(MaintenanceRun, PartialRecordAtTheEndIsKept) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Carol", 0, 0}});
+  std::vector<BankAccount> accounts = {Account("Alice", 1000), Account("Bob", 500), Account("Carol", 1000)};
+  for (BankAccount& a : accounts) SealRecord(a);
+  const Bytes bankTail = testsupport::Patterned(100, 3);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), accounts);
+  AppendBytes(fx.DataFile("BANKINFO.DAT"), bankTail);
+  const Bytes investTail = testsupport::Patterned(50, 9);
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01),
+                                                                           TimeInvestment("Carol", 100, 14, 5, 0.01)});
+  AppendBytes(fx.DataFile("INVEST.DAT"), investTail);
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("User [Bob] does not exist in userbase, removing"), std::string::npos) << r.out;
+
+  const auto [kept, tail] = RecordsAndTail<BankAccount>(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].userName, "Alice");
+  EXPECT_EQ(kept[0].timeBanked, 1020 + 114);  // the interest, then the return
+  EXPECT_EQ(kept[1].userName, "Carol");
+  EXPECT_EQ(kept[1].timeBanked, 1020);
+  EXPECT_EQ(tail, bankTail);
+  EXPECT_TRUE(AllSealed(fx.DataFile("BANKINFO.DAT"), BankAccount::kSize, BankAccount::kSealOffset));
+
+  const auto [live, investRest] = RecordsAndTail<Investment>(fx.DataFile("INVEST.DAT"));
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].ownerName, "Carol");
+  EXPECT_EQ(live[0].daysLeft, 4);
+  EXPECT_EQ(investRest, investTail);
+  ASSERT_EQ(Passbook(fx).size(), 3u);  // two INT, one INV
+}
+
 // The whole report of a night with something in every step, as the SysOp's
 // cron mail shows it.
 TEST_F(MaintenanceRun, ReportOfAFullNight) {
@@ -618,9 +818,7 @@ TEST_F(MaintenanceRun, NightThatWouldEmptyTheBankIsRefused) {
   // stands where a RemoteAccess record has its name.
   harness::WriteUserFile(fx.BbsDir(), 2, users);
   const std::vector<std::string> files = {"BANKINFO.DAT", "INVEST.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT"};
-  std::vector<std::optional<Bytes>> before;
-  for (const std::string& f : files) before.push_back(harness::ReadFileBytes(fx.DataFile(f)));
-  const auto userFileBefore = harness::ReadFileBytes(fx.BbsFile("USERS.BBS"));
+  const UnchangedFiles unchanged(fx, files);
 
   const RunResult refused = RunMaint(fx);
   ASSERT_TRUE(refused.status.exited) << refused.status.Describe();
@@ -629,9 +827,7 @@ TEST_F(MaintenanceRun, NightThatWouldEmptyTheBankIsRefused) {
   EXPECT_NE(said.find("Fatal error: 7 of the 8 bank users are not in " + fx.BbsDir() + "USERS.BBS"), std::string::npos)
       << said;
   EXPECT_NE(said.find("-REMOVEMISSING"), std::string::npos) << said;
-  for (std::size_t i = 0; i < files.size(); ++i)
-    EXPECT_EQ(harness::ReadFileBytes(fx.DataFile(files[i])), before[i]) << files[i];
-  EXPECT_EQ(harness::ReadFileBytes(fx.BbsFile("USERS.BBS")), userFileBefore);
+  unchanged.Expect();
   EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
   EXPECT_FALSE(harness::FileExists(fx.DataFile("$$VXUSR$$.TMP")));
 

@@ -48,6 +48,12 @@ inline std::uint32_t U32At(const Bytes& b, std::size_t at) {
          (static_cast<std::uint32_t>(b.at(at + 2)) << 16) | (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
 }
 inline std::int32_t I32At(const Bytes& b, std::size_t at) { return static_cast<std::int32_t>(U32At(b, at)); }
+inline void Put64(Bytes& b, std::size_t at, std::uint64_t v) {
+  for (std::size_t i = 0; i < 8; ++i) b.at(at + i) = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+inline std::uint64_t U64At(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint64_t>(U32At(b, at)) | (static_cast<std::uint64_t>(U32At(b, at + 4)) << 32);
+}
 
 // The offsets at which two equally long byte strings differ.
 inline std::vector<std::size_t> Differences(const Bytes& a, const Bytes& b) {
