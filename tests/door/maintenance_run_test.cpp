@@ -694,6 +694,22 @@ TEST_F(MaintenanceRun, ReplacedFilesKeepTheirPermissions) {
   }
 }
 
+// A night stopped in its first step leaves its work file and journal, which
+// hold copies of accounts and entries, readable by the SysOp's account only.
+TEST_F(MaintenanceRun, StoppedNightKeepsItsCopiesPrivate) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  WriteAccounts(fx, {Account("Alice", 1000)});
+  ASSERT_EQ(::chmod(fx.DataFile("BANKINFO.DAT").c_str(), 0644), 0);
+  harness::MakeDirectory(fx.DataFile("PASSBOOK.DAT"));  // the interest's entry cannot be written
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 2) << r.out << r.err;
+  for (const char* f : {"$$VXUSR$$.TMP", "VLTRN.JNL"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(fx.DataFile(f).c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << f;
+  }
+}
+
 // What a crash left of a record after the last whole one stays after the
 // records, byte for byte, while the whole records have their night.
 TEST_F(MaintenanceRun, PartialRecordAtTheEndIsKept) {
