@@ -25,7 +25,7 @@ void NameIndex::Reserve(std::size_t names) {
   std::size_t capacity = 16;
   while (capacity < names * 2) capacity *= 2;
   if (capacity <= slots_.size()) return;
-  std::vector<Slot> old = std::move(slots_);
+  auto old = std::move(slots_);
   slots_.assign(capacity, Slot{});
   for (const Slot& s : old) {
     if (!s.used) continue;

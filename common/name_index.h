@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_table.h"
+
 class NameIndex {
  public:
   void Clear();
@@ -40,7 +42,7 @@ class NameIndex {
   std::size_t SlotFor(const char* key, std::size_t length, std::uint64_t hash) const;
   void Add(std::string_view name, std::uint64_t position, bool replace);
 
-  std::vector<Slot> slots_;
+  std::vector<Slot, platform::LargeTableAllocator<Slot>> slots_;
   std::string keys_;
   std::size_t size_ = 0;
 };
