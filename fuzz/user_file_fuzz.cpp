@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/lstring.h"
 #include "door/bank/call_state.h"
@@ -42,7 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BbsUserRun users;
     (void)users.Exists("SYSOP");
     if (!users.Exists(first)) return;
-    if (!users.Usage(first)) std::abort();  // a name that is there has a record
+    const std::optional<BbsUsage> alone = users.Usage(first);
+    if (!alone) std::abort();  // a name that is there has a record
+    // Read together with others, the record says the same.
+    const std::string_view names[] = {"SYSOP", first, "Nobody"};
+    users.Fetch(names);
+    const std::optional<BbsUsage> together = users.Usage(first);
+    if (!together || together->kbToday != alone->kbToday || together->minutesToday != alone->minutesToday) std::abort();
     (void)users.SetKbToday(1234);
     (void)users.SetMinutesToday(56);
   });

@@ -300,9 +300,45 @@ bool BbsUserRun::Exists(std::string_view name) const { return first_.Contains(na
 
 void BbsUserRun::Prefetch(std::string_view name) const { first_.Prefetch(name); }
 
+void BbsUserRun::Fetch(std::span<const std::string_view> names) {
+  const Format f = LayoutOfRun();
+  std::vector<std::uint64_t> wanted;
+  wanted.reserve(names.size());
+  for (const std::string_view name : names)
+    if (const std::optional<std::uint64_t> at = first_.Find(name); at && !pending_.contains(*at)) wanted.push_back(*at);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  fetched_.clear();
+  fetchedBytes_.clear();
+  // Records a few apart come in one read: the bytes between cost less than
+  // a read of their own.
+  constexpr std::uint64_t kGap = 8;
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < wanted.size();) {
+    std::size_t j = i + 1;
+    while (j < wanted.size() && wanted[j] - wanted[j - 1] <= kGap) ++j;
+    const std::uint64_t from = wanted[i];
+    run.resize(static_cast<std::size_t>((wanted[j - 1] - from + 1) * f.recordSize));
+    // A run the file no longer holds is left to the single reads.
+    if (file_.Read(f.headerSize + from * f.recordSize, run)) {
+      for (std::size_t k = i; k < j; ++k) {
+        fetched_.emplace(wanted[k], fetchedBytes_.size());
+        const auto at = run.begin() + static_cast<std::ptrdiff_t>((wanted[k] - from) * f.recordSize);
+        fetchedBytes_.insert(fetchedBytes_.end(), at, at + static_cast<std::ptrdiff_t>(f.recordSize));
+      }
+    }
+    i = j;
+  }
+}
+
 bool BbsUserRun::ReadCurrent(std::uint64_t index) {
   if (const auto it = pending_.find(index); it != pending_.end()) {
     record_ = it->second;
+    return true;
+  }
+  if (const auto it = fetched_.find(index); it != fetched_.end()) {
+    const auto at = fetchedBytes_.begin() + static_cast<std::ptrdiff_t>(it->second);
+    std::copy(at, at + static_cast<std::ptrdiff_t>(record_.size()), record_.begin());
     return true;
   }
   const Format f = LayoutOfRun();
@@ -314,6 +350,7 @@ std::optional<BbsUsage> BbsUserRun::Usage(const std::string& name) {
   std::optional<std::uint64_t> at = first_.Find(name);
   // Another node may have moved or renamed users since the names were read.
   if (!at || !ReadCurrent(*at) || !SameUpperCased(StoredName(record_, f), name)) {
+    fetched_.clear();  // read before the move
     ReadNames();  // names only: our own changes waiting in pending_ move none
     at = first_.Find(name);
     if (!at || !ReadCurrent(*at)) return std::nullopt;

@@ -2,6 +2,7 @@
 // The BBS's user file, used by the nightly maintenance.  Names match upper-cased.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,8 +62,14 @@ class BbsUserRun {
   // The field writes for the record Usage() found last.
   BbsFieldWrite SetKbToday(std::int32_t value);
   BbsFieldWrite SetMinutesToday(std::int32_t value);
+  // Reads the records of these users now, in as few reads as their places
+  // allow, for the Usage() calls that follow until Written().
+  void Fetch(std::span<const std::string_view> names);
   // The changes handed out so far are in the file.
-  void Written() { pending_.clear(); }
+  void Written() {
+    pending_.clear();
+    fetched_.clear();
+  }
 
  private:
   void ReadNames();
@@ -74,6 +81,8 @@ class BbsUserRun {
   std::uint64_t count_ = 0;
   NameIndex first_;  // name to its first record
   std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pending_;
+  std::unordered_map<std::uint64_t, std::size_t> fetched_;  // record to its place in fetchedBytes_
+  std::vector<std::uint8_t> fetchedBytes_;
   std::vector<std::uint8_t> record_;
   std::uint64_t found_ = 0;
 };

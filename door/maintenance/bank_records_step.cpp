@@ -53,13 +53,30 @@ void Charge(ProgressOutput& out, BbsUserRun& users, const std::string& name, con
   }
 }
 
+// An account of the block between working out its night and writing it.
+struct AccountNight {
+  std::uint32_t crc = 0;
+  bool sealed = false;
+  bool known = false;
+  BankAccount account;
+  NightOutcome night;
+};
+
+// One line buffer for the night's hundred thousand lines, not a string per piece.
 void ReportAccount(ProgressOutput& out, const BankAccount& account) {
-  out.Line("   `P " + kBulletText + " `NUpdated `B[`P" + account.userName + "`B]`N - Balance is `B[`P" +
-           FormatThousands2(account.timeBanked) + "`B]`N mins & `B[`P" + FormatThousands2(account.kbBanked) +
-           "`B]`N KB");
-  if (account.timeLoan > 0 || account.kbLoan > 0)
-    out.Line("      `P " + kBulletText + " `NUser has loan of `B[`P" + FormatThousands2(account.timeLoan) +
-             "`B]`N mins & `B[`P" + FormatThousands2(account.kbLoan) + "`B]`N KB");
+  static std::string line;
+  const auto amounts = [](std::int32_t minutes, std::int32_t kb) {
+    line.append(FormatThousands2(minutes)).append("`B]`N mins & `B[`P").append(FormatThousands2(kb)).append("`B]`N KB");
+  };
+  line.assign("   `P ").append(kBulletText).append(" `NUpdated `B[`P").append(account.userName);
+  line.append("`B]`N - Balance is `B[`P");
+  amounts(account.timeBanked, account.kbBanked);
+  out.Line(line);
+  if (account.timeLoan > 0 || account.kbLoan > 0) {
+    line.assign("      `P ").append(kBulletText).append(" `NUser has loan of `B[`P");
+    amounts(account.timeLoan, account.kbLoan);
+    out.Line(line);
+  }
 }
 
 }  // namespace
@@ -139,6 +156,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> entries;
+  std::vector<AccountNight> nights(kAccountsPerBlock);
+  std::vector<std::string_view> charged;
   for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
@@ -150,27 +169,42 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       users->Prefetch(TrimmedView(name));
       if (accounts.byName) accounts.byName->Prefetch(name);
     }
+    // First each account's night is worked out; then the users it charges
+    // are read together, and the charges, entries and lines follow in order.
+    charged.clear();
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
+      AccountNight& a = nights[static_cast<std::size_t>(i)];
+      a.crc = CoveredCrc<BankAccount>(raw);
       // A record changed outside the bank stays as it is, for the door to
       // reset at its owner's next visit; a fresh seal would make it valid.
-      const std::uint32_t crc = CoveredCrc<BankAccount>(raw);
-      if (StoredSealMatches<BankAccount>(raw, crc)) {
-        BankAccount account = DecodeRecord<BankAccount>(raw);
-        account.userName = Trim(account.userName);
-        if (!(asked ? nightUsers.known[first + i] : users->Exists(account.userName))) {
+      a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
+      if (!a.sealed) continue;
+      a.account = DecodeRecord<BankAccount>(raw);
+      a.account.userName = Trim(a.account.userName);
+      a.known = asked ? nightUsers.known[first + i] : users->Exists(a.account.userName);
+      if (!a.known) continue;
+      a.night = ApplyNight(a.account, gConfig);
+      if (a.night.chargeKb || a.night.chargeMinutes) charged.push_back(a.account.userName);
+    }
+    if (!charged.empty()) users->Fetch(charged);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::span<std::uint8_t> raw = RecordIn(block, i);
+      AccountNight& a = nights[static_cast<std::size_t>(i)];
+      if (a.sealed) {
+        BankAccount& account = a.account;
+        if (!a.known) {
           account.userLocation = RemovalMarker();
         } else {
-          const NightOutcome night = ApplyNight(account, gConfig);
-          if (night.chargeKb || night.chargeMinutes) Charge(out, *users, account.userName, night, batch);
-          for (const PassbookEntry& posting : night.postings) {
+          if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, *users, account.userName, a.night, batch);
+          for (const PassbookEntry& posting : a.night.postings) {
             const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
             entries.insert(entries.end(), bytes.begin(), bytes.end());
           }
           out.Progress(first + i + 1, count);
           ReportAccount(out, account);
         }
-        EncodeSealedOver(account, raw, crc);
+        EncodeSealedOver(account, raw, a.crc);
       }
       if (StoredUserLocationView(raw) == RemovalMarker()) {
         accounts.removed.push_back(StoredUserName(raw));

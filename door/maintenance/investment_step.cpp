@@ -191,6 +191,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
   Appends appends;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize, point);
   std::vector<std::uint8_t> block;
+  std::string line;  // one buffer for the lines of the running investments
   for (std::uint64_t first = point.position; first < count; first += kInvestmentsPerBlock) {
     const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
     block.resize(static_cast<std::size_t>(n * Investment::kSize));
@@ -211,9 +212,10 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
         // A record without an owner is dead already: nobody to pay or to tell.
         if (inv.ownerName.empty() || PayOut(out, owners, appends, inv)) inv.ownerName.clear();
       } else if (!inv.ownerName.empty()) {
-        out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName + "`B] `Nreturns `B[`P" +
-                 FormatThousands2(ReturnOf(inv)) + (IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P") +
-                 FormatThousands2(inv.daysLeft) + "`B]`N days");
+        line.assign("   `P ").append(kBulletText).append(" `NInvestment of `B[`P").append(inv.ownerName);
+        line.append("`B] `Nreturns `B[`P").append(FormatThousands2(ReturnOf(inv)));
+        line.append(IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P").append(FormatThousands2(inv.daysLeft));
+        out.Line(line.append("`B]`N days"));
       }
       // A dead investment (no owner) leaves the file.
       if (inv.ownerName.empty()) continue;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,6 +204,30 @@ TEST_P(UserFileTest, IndexedRunFindsAnEarlierRecordGivenAnIndexedName) {
   EXPECT_EQ(GetBbsUsage("john doe").kbToday, 5);
   SetBbsMinutesToday("John Doe", 42);
   EXPECT_EQ(U16At(ReadBytes(dir.File(f.file)), f.header + f.minutes), 42);
+}
+
+// The file as the night holds it: the users of a block are read together,
+// each read of a record gives what the disk held then, and a change handed
+// out and not yet written counts over it.
+TEST_P(UserFileTest, NightRunReadsTheBlocksUsersTogether) {
+  const Family& f = GetParam();
+  BbsUserRun users;
+  const std::vector<std::string_view> names = {"idle", "Jane Roe", "john doe", "Nobody", "JANE ROE"};
+  users.Fetch(names);
+  // What the disk says now is not seen until the next block's fetch.
+  Bytes now = ReadBytes(dir.File(f.file));
+  Put16(now, f.header + f.minutes, 77);
+  WriteBytes(dir.File(f.file), now);
+  ASSERT_TRUE(users.Usage("Jane Roe"));
+  EXPECT_EQ(users.Usage("Jane Roe")->minutesToday, 6);
+  EXPECT_EQ(users.Usage("JOHN DOE")->kbToday, 100);  // the first of the two
+  EXPECT_EQ(users.Usage("Idle")->kbToday, 0);
+  const BbsFieldWrite w = users.SetKbToday(55);  // Idle's
+  EXPECT_EQ(w.offset, f.header + 3 * f.recordSize + f.kb);
+  EXPECT_EQ(users.Usage("idle")->kbToday, 55);
+  EXPECT_FALSE(users.Usage("Nobody"));
+  users.Written();
+  EXPECT_EQ(users.Usage("Jane Roe")->minutesToday, 77);  // read afresh
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, UserFileTest, ::testing::ValuesIn(kFamilies),
