@@ -19,8 +19,22 @@ class SystemClock final : public Clock {
   LocalTime Now() override {
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    return LocalTimeOf(tv.tv_sec, static_cast<int>(tv.tv_usec / 10000));
+    // The calendar of a second is worked out once: a night stamps a hundred
+    // thousand entries, and each localtime_r looks at the time zone again.
+    if (!known_ || tv.tv_sec != second_) {
+      last_ = LocalTimeOf(tv.tv_sec, 0);
+      second_ = tv.tv_sec;
+      known_ = true;
+    }
+    LocalTime t = last_;
+    t.hundredths = static_cast<int>(tv.tv_usec / 10000);
+    return t;
   }
+
+ private:
+  bool known_ = false;
+  std::int64_t second_ = 0;
+  LocalTime last_;
 };
 
 SystemClock systemClock;

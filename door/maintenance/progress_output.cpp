@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <vector>
 
 #include "common/cp437.h"
 #include "common/cp437_unicode.h"
@@ -24,27 +25,26 @@ constexpr int kLastLogRow = 23;
 class PlainProgressOutput final : public ProgressOutput {
  public:
   explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
-  void Begin() override { Emit(ProductTitle() + " Maintenance"); }
-  // Colour codes left out and CP437 shown as UTF-8 in one pass; the line's
-  // text is plain ASCII but for a bullet or a letter of a name.
+  void Begin() override { Line(ProductTitle() + " Maintenance"); }
+  // Colour codes left out and CP437 shown as UTF-8 in one pass, a byte at a
+  // step into a buffer that is large enough for the longest outcome.
   void Line(std::string_view text) override {
-    line_.clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
-      // A run of plain characters goes in at once.
-      std::size_t end = i;
-      while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80 && text[end] != '`') ++end;
-      line_.append(text.data() + i, end - i);
-      if (end == text.size()) break;
-      const auto c = static_cast<unsigned char>(text[end]);
+    // Grown, never cut back: the buffer is not filled again for every line.
+    if (line_.size() < text.size() * kMostUtf8Bytes + 1) line_.resize(text.size() * kMostUtf8Bytes + 1);
+    char* to = line_.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
       if (c == '`') {
-        i = end + 2;  // the code and its colour letter
-        continue;
+        ++i;  // the code and its colour letter
+      } else if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+      } else {
+        const std::string& utf8 = HighChar(c);
+        to = std::copy(utf8.begin(), utf8.end(), to);
       }
-      line_ += HighChar(c);
-      i = end + 1;
     }
-    Emit(line_);
+    *to++ = '\n';
+    std::fwrite(line_.data(), 1, static_cast<std::size_t>(to - line_.data()), out_);
   }
   void Progress(std::uint64_t, std::uint64_t) override {}
   void End() override { std::fflush(out_); }
@@ -52,12 +52,8 @@ class PlainProgressOutput final : public ProgressOutput {
   void Flush() override { std::fflush(out_); }
 
  private:
-  // Buffered: a night of many accounts is one block of output after another,
-  // not a write per line; the program's end flushes what is left.
-  void Emit(const std::string& line) {
-    std::fputs(line.c_str(), out_);
-    std::fputc('\n', out_);
-  }
+  // The UTF-8 of a CP437 character is at most this long.
+  static constexpr std::size_t kMostUtf8Bytes = 3;
   // The UTF-8 of a CP437 character from 0x80 up, converted once.
   static const std::string& HighChar(unsigned char c) {
     static const std::array<std::string, 128> utf8 = [] {
@@ -69,7 +65,7 @@ class PlainProgressOutput final : public ProgressOutput {
   }
 
   std::FILE* out_;
-  std::string line_;
+  std::vector<char> line_;
 };
 
 platform::TextScreen& Screen() { return platform::Console().Screen(); }
