@@ -16,6 +16,7 @@
 // Fields work on the record's bytes (at least R::kSize of them), so a change
 // leaves every other byte as it was, unused bytes included.  Texts are CP437
 // bytes, as everywhere in the system.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -208,6 +209,18 @@ struct FieldRef {
 
 // False with an error naming `name` when no field has that name.
 bool FindField(std::span<const Field> fields, std::string_view name, FieldRef& found, std::string& error);
+
+// The field of R named `name`, for code that reads one field straight from
+// a record's bytes; the name must be one of R's (checked in debug builds).
+template <class R>
+const Field& FieldNamed(std::string_view name) {
+  FieldRef ref;
+  std::string error;
+  const bool found = FindField(FieldsOf<R>(), name, ref, error);
+  assert(found);
+  (void)found;
+  return *ref.field;
+}
 
 // The value of one element: integers in decimal (bit masks followed by the
 // names of their set bits), reals with up to 11 significant digits, texts in

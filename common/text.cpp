@@ -109,6 +109,13 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
+std::string_view TrimView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
 std::string RepeatChar(std::size_t count, char c) { return std::string(count < kMaxText ? count : kMaxText, c); }
 
 std::string ProperCase(std::string_view text) {

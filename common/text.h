@@ -24,6 +24,8 @@ std::string PadLeft(std::string_view text, std::size_t width);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);  // both ends
+// The same without a copy (and without the cut to kMaxText), valid as long as `text`.
+std::string_view TrimView(std::string_view text);
 std::string RepeatChar(std::size_t count, char c);
 std::string ProperCase(std::string_view text);
 // The first `length` characters (all of a shorter text).

@@ -1,9 +1,11 @@
 #include "door/bank/bank_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "common/lstring.h"
 #include "common/records/bank_state.h"
@@ -34,22 +36,41 @@ platform::RecordFile& BankFile() { return OpenBankFile(); }
 
 void CloseBankFile() { bankFile.Close(); }
 
-FoundAccount FindAccount(const std::string& name) {
+void ForEachStoredAccount(const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& visit) {
   platform::RecordFile& file = OpenBankFile();
-  const std::string wanted = MatchKey(name);
-  RecordBytes<BankAccount> record{};
-  const std::span<std::uint8_t> bytes(record);
+  constexpr std::uint64_t kPerRead = (std::uint64_t{1} << 20) / BankAccount::kSize;
   const std::uint64_t count = file.RecordCount();
-  for (std::uint64_t index = 0; index < count; ++index) {
-    if (!file.Read(index, bytes)) break;
-    // The name alone decides; only the match is decoded in full.
-    if (MatchKey(DecodeLString(bytes.first(100))) != wanted) continue;
-    FoundAccount found;
-    found.index = static_cast<std::int64_t>(index);
-    found.account = DecodeRecord<BankAccount>(bytes);
-    return found;
+  std::vector<std::uint8_t> block;
+  for (std::uint64_t first = 0; first < count; first += kPerRead) {
+    std::uint64_t n = std::min(kPerRead, count - first);
+    block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
+    if (!file.Read(first, block)) {
+      // Shortened meanwhile: the whole records that are still there.
+      n = file.RecordCount() > first ? std::min(n, file.RecordCount() - first) : 0;
+      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
+      if (n == 0 || !file.Read(first, block)) return;
+    }
+    for (std::uint64_t i = 0; i < n; ++i)
+      if (!visit(first + i, std::span<const std::uint8_t>(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize),
+                                                                         BankAccount::kSize)))
+        return;
   }
-  return FoundAccount{};
+}
+
+FoundAccount FindAccount(const std::string& name) {
+  const std::string wanted = MatchKey(name);
+  FoundAccount found;
+  // The name alone decides, compared in place; only the match is decoded.
+  ForEachStoredAccount([&](std::uint64_t index, std::span<const std::uint8_t> record) {
+    const std::string_view stored = TrimView(LStringView(record.first(100)));
+    if (stored.size() != wanted.size()) return true;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+      if (UpperChar(stored[i]) != wanted[i]) return true;
+    found.index = static_cast<std::int64_t>(index);
+    found.account = DecodeRecord<BankAccount>(record);
+    return false;
+  });
+  return found;
 }
 
 void WriteAccount(std::int64_t index, BankAccount account) {

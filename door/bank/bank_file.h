@@ -1,6 +1,9 @@
 #pragma once
 // BANKINFO.DAT and VLTRN.DAT.
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
 
 #include "common/records/bank_account.h"
 #include "platform/record_file.h"
@@ -18,6 +21,10 @@ struct FoundAccount {
 };
 // Trims and upper-cases both names.
 FoundAccount FindAccount(const std::string& name);
+// Every account of BANKINFO.DAT in order, as its bytes, read about a
+// mebibyte at a time, until `visit` returns false.  The caller's record in
+// memory is not touched.
+void ForEachStoredAccount(const std::function<bool(std::uint64_t index, std::span<const std::uint8_t> record)>& visit);
 // Reseals and writes the record.
 void WriteAccount(std::int64_t index, BankAccount account);
 void WriteBankState(std::int64_t recordIndex);

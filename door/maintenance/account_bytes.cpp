@@ -1,7 +1,6 @@
 #include "door/maintenance/account_bytes.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "common/lstring.h"
 #include "common/record_fields.h"
@@ -9,15 +8,6 @@
 #include "platform/record_file.h"
 
 namespace {
-
-const record_fields::Field& FieldNamed(std::string_view name) {
-  record_fields::FieldRef ref;
-  std::string error;
-  const bool found = record_fields::FindField(record_fields::FieldsOf<BankAccount>(), name, ref, error);
-  assert(found);
-  (void)found;
-  return *ref.field;
-}
 
 std::string TextField(std::span<const std::uint8_t> raw, const record_fields::Field& field) {
   return DecodeLString(raw.subspan(field.offset, field.width));
@@ -35,24 +25,17 @@ std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t
 }
 
 std::string StoredUserName(std::span<const std::uint8_t> raw) {
-  static const record_fields::Field& field = FieldNamed("userName");
+  static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("userName");
   return TextField(raw, field);
 }
 
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
-  static const record_fields::Field& field = FieldNamed("userName");
+  static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("userName");
   return LStringView(raw.subspan(field.offset, field.width));
 }
 
-std::string_view TrimmedView(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw) {
-  static const record_fields::Field& field = FieldNamed("userLocation");
+  static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("userLocation");
   return LStringView(raw.subspan(field.offset, field.width));
 }
 

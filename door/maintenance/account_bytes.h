@@ -26,8 +26,6 @@ std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t
 std::string StoredUserName(std::span<const std::uint8_t> raw);
 // The same name without a copy, valid as long as `raw`.
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw);
-// Without the spaces at either end, as Trim gives it.
-std::string_view TrimmedView(std::string_view text);
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw);
 
 // Seals the record and encodes it into `out` (BankAccount::kSize bytes) with

@@ -115,9 +115,9 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
-    for (std::uint64_t i = 0; i < n; ++i) users.Prefetch(TrimmedView(StoredUserNameView(RecordIn(block, i))));
+    for (std::uint64_t i = 0; i < n; ++i) users.Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
     for (std::uint64_t i = 0; i < n; ++i) {
-      const bool known = users.Exists(TrimmedView(StoredUserNameView(RecordIn(block, i))));
+      const bool known = users.Exists(TrimView(StoredUserNameView(RecordIn(block, i))));
       night.known.push_back(known);
       if (!known) ++missing;
     }
@@ -166,7 +166,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
     for (std::uint64_t i = 0; users && i < n; ++i) {
       const std::string_view name = StoredUserNameView(RecordIn(block, i));
-      users->Prefetch(TrimmedView(name));
+      users->Prefetch(TrimView(name));
       if (accounts.byName) accounts.byName->Prefetch(name);
     }
     // First each account's night is worked out; then the users it charges

@@ -1,20 +1,20 @@
 #include "door/services/bank_totals.h"
 
+#include "common/le_bytes.h"
+#include "common/record_fields.h"
 #include "common/records/bank_account.h"
 #include "door/bank/bank_file.h"
 
 BankTotals TotalBanked() {
-  platform::RecordFile& file = OpenBankFile();
-  // A buffer of its own: the caller's record in memory is not touched.
-  RecordBytes<BankAccount> record{};
+  // Two fields of every account, read straight from its bytes.
+  static const std::size_t timeAt = record_fields::FieldNamed<BankAccount>("timeBanked").offset;
+  static const std::size_t kbAt = record_fields::FieldNamed<BankAccount>("kbBanked").offset;
   BankTotals totals;
-  const std::uint64_t count = file.RecordCount();
-  for (std::uint64_t index = 0; index < count; ++index) {
-    if (!file.Read(index, record)) break;
-    const BankAccount account = DecodeRecord<BankAccount>(record);
-    totals.time += account.timeBanked;
-    totals.kb += account.kbBanked;
-  }
+  ForEachStoredAccount([&](std::uint64_t, std::span<const std::uint8_t> record) {
+    totals.time += static_cast<std::int32_t>(GetU32(record, timeAt));
+    totals.kb += static_cast<std::int32_t>(GetU32(record, kbAt));
+    return true;
+  });
   return totals;
 }
 

@@ -70,6 +70,33 @@ TEST_F(BankFileTest, FindAccountTrimsAndUpperCasesBothNamesAndTakesTheFirst) {
   EXPECT_EQ(FindAccount("john doe").account.userName, "  John Doe  ");  // stored as it was
 }
 
+// A file of several reads: the first match wins wherever the reads are cut,
+// and a partial record at the end is no account.
+TEST_F(BankFileTest, FindAccountAcrossReads) {
+  std::vector<Bytes> records;
+  for (int i = 0; i < 2000; ++i) records.push_back(AccountBytes("User " + std::to_string(i), i));
+  records[798] = AccountBytes("Twice", 798);
+  records[799] = AccountBytes("twice", 799);
+  records[1999] = AccountBytes("  Last One ", 1999);
+  WriteAccounts(records);
+  Bytes all = ReadBytes(dir.File("BANKINFO.DAT"));
+  const Bytes partial = AccountBytes("Partial", 5);
+  all.insert(all.end(), partial.begin(), partial.begin() + 600);
+  WriteBytes(dir.File("BANKINFO.DAT"), all);
+  struct Case {
+    const char* asked;
+    std::int64_t index;
+  };
+  for (const Case c : {Case{"TWICE", 798}, Case{"user 1500", 1500}, Case{"last one", 1999}, Case{"User 0", 0},
+                       Case{"Partial", -1}}) {
+    const FoundAccount found = FindAccount(c.asked);
+    EXPECT_EQ(found.index, c.index) << c.asked;
+    if (c.index >= 0) {
+      EXPECT_EQ(found.account.timeBanked, c.index) << c.asked;
+    }
+  }
+}
+
 TEST_F(BankFileTest, FindAccountTrimsWhereTheCallersOwnLoadDoesNot) {
   WriteAccounts({AccountBytes("John Doe  ", 7)});
   WriteAccount(0, FindAccount("john doe").account);  // sealed, so the load takes it as it is
