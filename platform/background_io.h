@@ -10,7 +10,9 @@ namespace platform {
 // Starts the writing of [offset, offset + length) of the open file `fd`
 // (length 0: to its end) to the disk.  Only a hint: a later flush still
 // waits for whatever has not been written; when much is queued already, the
-// hint is dropped.  `fd` stays the caller's.
+// hint is dropped.  `fd` stays the caller's; the hint works on a duplicate,
+// so `fd` must hold no POSIX record lock (closing the duplicate would let
+// it go).
 void StartWritebackInBackground(int fd, std::uint64_t offset, std::uint64_t length);
 
 // Closes `fd`, which nothing was written through.  The descriptor is this
