@@ -1,11 +1,14 @@
 #pragma once
-// The receiving half that the kinds of line on a descriptor share: Fill()
-// reads ahead, without waiting, what has arrived and notes a lost line; the
-// key reader is served from the buffer.
-#include <poll.h>
+// What the kinds of line on a descriptor share: the sending loop, which waits
+// for room without holding up the end on a signal, and the receiving half:
+// Fill() reads ahead, without waiting, what has arrived and notes a lost
+// line; the key reader is served from the buffer.  A kind says how one read
+// and one write are made and what a read brings (the telnet filter on a socket).
+#include <sys/types.h>
 
-#include <cerrno>
+#include <cstddef>
 #include <deque>
+#include <string_view>
 
 #include "platform/caller_line.h"
 
@@ -13,26 +16,22 @@ namespace platform {
 
 class BufferedLine : public CallerLine {
  public:
-  bool DataWaiting() override {
-    Fill();
-    return !buffer_.empty();
-  }
-
-  int Receive() override {
-    while (buffer_.empty() && !lost_ && !released_) {
-      pollfd p{ReceiveDescriptor(), POLLIN, 0};
-      if (poll(&p, 1, -1) < 0 && errno == EINTR) return -1;
-      Fill();
-    }
-    if (buffer_.empty()) return -1;
-    const unsigned char c = static_cast<unsigned char>(buffer_.front());
-    buffer_.pop_front();
-    return c;
-  }
+  void Send(std::string_view bytes) override;
+  bool DataWaiting() override;
+  int Receive() override;
 
  protected:
-  virtual void Fill() = 0;
+  // Takes what has arrived without waiting; notes the end of input or a hang-up.
+  void Fill();
+
+  // One read or write that does not wait for data or room: the count, 0 for
+  // the end of input, or -1 with errno.
+  virtual ssize_t ReadSome(char* into, std::size_t size) = 0;
+  virtual ssize_t WriteSome(const char* from, std::size_t size) = 0;
+  // What a read brought, as data for the key reader.
+  virtual void Take(std::string_view received) { buffer_.insert(buffer_.end(), received.begin(), received.end()); }
   virtual int ReceiveDescriptor() const = 0;
+  virtual int SendDescriptor() const = 0;
 
   std::deque<char> buffer_;
   bool lost_ = false;

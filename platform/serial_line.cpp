@@ -1,6 +1,5 @@
 // The caller's line on a terminal device or on the standard streams.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 
 #include "platform/buffered_line.h"
 #include "platform/caller_line_kinds.h"
-#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -53,26 +51,6 @@ class FdLine final : public BufferedLine {
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);
     tcsetattr(in_, TCSANOW, &t);
-  }
-
-  void Send(std::string_view bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size() && !lost_) {
-      const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        // A caller who stopped reading must not hold up the end on a signal.
-        if (TerminationSignal() != 0) return;
-        pollfd p{out_, POLLOUT, 0};
-        if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0) lost_ = true;
-      } else if (n < 0 && errno == EINTR) {
-        // A signal: the session check decides what follows.
-        return;
-      } else {
-        lost_ = true;  // EPIPE, EIO: the other side has gone
-      }
-    }
   }
 
   bool CarrierDetect() override {
@@ -122,7 +100,10 @@ class FdLine final : public BufferedLine {
   bool CanHangUp() const override { return modem_; }
 
  private:
+  ssize_t ReadSome(char* into, std::size_t size) override { return read(in_, into, size); }
+  ssize_t WriteSome(const char* from, std::size_t size) override { return write(out_, from, size); }
   int ReceiveDescriptor() const override { return in_; }
+  int SendDescriptor() const override { return out_; }
   bool SetRawMode() {
     termios raw = saved_;
     cfmakeraw(&raw);  // 8 data bits, no parity
@@ -141,30 +122,6 @@ class FdLine final : public BufferedLine {
     if (flags < 0) return false;
     const int wanted = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
     return fcntl(in_, F_SETFL, wanted) == 0;
-  }
-
-  // Takes what has arrived without waiting; notes the end of input or a hang-up.
-  void Fill() override {
-    if (lost_ || released_) return;
-    for (;;) {
-      pollfd p{in_, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) return;
-      if ((p.revents & POLLIN) == 0) {
-        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost_ = true;
-        return;
-      }
-      char chunk[512];
-      const ssize_t n = read(in_, chunk, sizeof chunk);
-      if (n > 0) {
-        buffer_.insert(buffer_.end(), chunk, chunk + n);
-        if (static_cast<std::size_t>(n) < sizeof chunk) return;
-      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-        return;
-      } else {
-        lost_ = true;  // end of input, or EIO after the other side hung up
-        return;
-      }
-    }
   }
 
   int in_, out_;

@@ -4,7 +4,6 @@
 // must still be connected when the BBS takes the call back) and no change of
 // the blocking mode that the BBS's own descriptor shares; every call asks for
 // non-blocking service by itself instead.
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +16,6 @@
 
 #include "platform/buffered_line.h"
 #include "platform/caller_line_kinds.h"
-#include "platform/signals.h"
 #include "platform/telnet_filter.h"
 
 namespace platform {
@@ -30,23 +28,7 @@ class SocketLine final : public BufferedLine {
 
   void SetSpeed(std::uint32_t) override {}
 
-  void Send(std::string_view bytes) override {
-    const std::string out = TelnetEscape(bytes);
-    std::size_t done = 0;
-    while (done < out.size() && !lost_ && !released_) {
-      const ssize_t n = send(fd_, out.data() + done, out.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        // A caller who stopped reading must not hold up the end on a signal.
-        if (TerminationSignal() != 0) return;
-        pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0) lost_ = true;
-      } else {
-        lost_ = true;  // EPIPE, ECONNRESET: the caller has gone
-      }
-    }
-  }
+  void Send(std::string_view bytes) override { BufferedLine::Send(TelnetEscape(bytes)); }
 
   bool CarrierDetect() override {
     Fill();
@@ -75,31 +57,16 @@ class SocketLine final : public BufferedLine {
 
  private:
   int ReceiveDescriptor() const override { return fd_; }
+  int SendDescriptor() const override { return fd_; }
 
-  // Takes what has arrived without waiting; notes a hang-up or a reset.
-  void Fill() override {
-    if (lost_ || released_) return;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) return;
-      if ((p.revents & POLLIN) == 0) {
-        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost_ = true;
-        return;
-      }
-      char chunk[512];
-      const ssize_t n = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (n > 0) {
-        std::string data;
-        telnet_.Feed(std::string_view(chunk, static_cast<std::size_t>(n)), data);
-        buffer_.insert(buffer_.end(), data.begin(), data.end());
-        // On to EAGAIN: a close right behind the last keys is seen at once.
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        return;
-      } else {
-        lost_ = true;  // 0: the caller closed the connection; ECONNRESET and the like
-        return;
-      }
-    }
+  ssize_t ReadSome(char* into, std::size_t size) override { return recv(fd_, into, size, MSG_DONTWAIT); }
+  ssize_t WriteSome(const char* from, std::size_t size) override {
+    return send(fd_, from, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  }
+  void Take(std::string_view received) override {
+    std::string data;
+    telnet_.Feed(received, data);
+    buffer_.insert(buffer_.end(), data.begin(), data.end());
   }
 
   int fd_;
