@@ -11,7 +11,8 @@ constexpr std::string_view kNameEnds = " \t;,=+\"[]|<>";
 std::optional<Redirections> ParseRedirections(std::string_view text) {
   Redirections result;
   const std::size_t start = text.find_first_of("<>");
-  result.commandLine = TrimRight(text.substr(0, start == std::string_view::npos ? text.size() : start));
+  // Cut to a text's length before the blanks are trimmed, so that a cut never leaves one at the end.
+  result.commandLine = TrimRight(CutText(text.substr(0, start == std::string_view::npos ? text.size() : start), kMaxText));
   if (start == std::string_view::npos) return result;
 
   std::size_t at = start;

@@ -160,6 +160,10 @@ TEST(RedirectionParser, StreamsAndSyntaxErrors) {
     EXPECT_EQ(parsed->appendOutput, c.append);
     EXPECT_EQ(parsed->error.value_or(""), c.err);
   }
+  // What is left is cut to a text's 255 characters, and blanks at the cut go too.
+  const auto cut = ParseRedirections(std::string(250, 'a') + std::string(10, ' ') + "b >out");
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->commandLine, std::string(250, 'a'));
 }
 
 TEST(LaunchResultCode, EncodingAndTexts) {
