@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/screen_region.h"
 #include "door/runtime/session_time.h"
+#include "door/runtime/typing_place.h"
 #include "platform/local_console.h"
 
 namespace {
@@ -79,9 +79,7 @@ class ChatLine {
 void SysopChat() {
   if (gSession.chatActive) return;
   gSession.chatActive = true;
-  const platform::TextScreen& screen = platform::Console().Screen();
-  const int attr = screen.Attribute();
-  const int column = screen.WhereX(), row = screen.WhereY();
+  const TypingPlace typingPlace;
 
   SaveChatRegion(1, kFirstRow, 80, kLastRow - kFirstRow + 1);
   DoorWrite("\x1b[0m");
@@ -112,10 +110,6 @@ void SysopChat() {
   DoorGotoXY(1, kFirstRow);
   DoorClrEol();
   RedrawChatRegion(1, kFirstRow, 80, kLastRow - kFirstRow + 1);
-  DoorGotoXY(column, row);
-  if (gSession.ansi) {
-    DoorWrite(ForegroundSequence(attr % 16));
-    DoorWrite(BackgroundSequence(attr / 16 % 8));
-  }
+  typingPlace.GoBack();
   gSession.chatActive = false;
 }

@@ -5,6 +5,8 @@
 // rows and puts the cursor and colour back where the caller was typing.
 #include <string_view>
 
+#include "door/runtime/typing_place.h"
+
 class WorkAreaNotice {
  public:
   // Keeps the work area's rows and the cursor, then blanks the rows.
@@ -14,5 +16,5 @@ class WorkAreaNotice {
   void Close() const;
 
  private:
-  int column_, row_, attribute_;
+  TypingPlace typingPlace_;  // kept before the rows are saved and blanked
 };
