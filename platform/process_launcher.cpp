@@ -153,10 +153,14 @@ class LiveLauncher final : public ProcessLauncher {
   ChildOutcome Run(const ChildRequest& request) override {
     ChildOutcome outcome;
     OpenedFiles files;
-    files.in = OpenChildFile(request.inputFile, O_RDONLY);
-    files.out = OpenChildFile(request.outputFile, O_WRONLY);
-    files.err = OpenChildFile(request.errorFile, O_WRONLY);
-    if ((request.inputFile && files.in < 0) || (request.outputFile && files.out < 0) || (request.errorFile && files.err < 0)) {
+    // In order, up to the first that fails: its errno is the one reported,
+    // and no output file is truncated for a start that cannot happen.
+    const auto opened = [](const std::optional<ChildFile>& file, int flags, int& fd) {
+      fd = OpenChildFile(file, flags);
+      return !file || fd >= 0;
+    };
+    if (!opened(request.inputFile, O_RDONLY, files.in) || !opened(request.outputFile, O_WRONLY, files.out) ||
+        !opened(request.errorFile, O_WRONLY, files.err)) {
       outcome.error = errno;
       return outcome;
     }

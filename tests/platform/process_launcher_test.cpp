@@ -59,7 +59,13 @@ TEST(ProcessLauncher, FailuresToStartAreNotExitCodes) {
   // A redirection file that cannot be opened.
   platform::ChildRequest request = Shell("true");
   request.inputFile = platform::ChildFile{dir / "none", false};
-  EXPECT_EQ(platform::CurrentLauncher().Run(request).kind, Kind::kNotStarted);
+  // The output named after it is left alone, and the error is the input's.
+  harness::WriteFileText(dir / "kept", "old\n");
+  request.outputFile = platform::ChildFile{dir / "kept", false};
+  const platform::ChildOutcome outcome = platform::CurrentLauncher().Run(request);
+  EXPECT_EQ(outcome.kind, Kind::kNotStarted);
+  EXPECT_EQ(outcome.error, ENOENT);
+  EXPECT_EQ(testsupport::ReadText(dir / "kept"), "old\n");
 }
 
 TEST(ProcessLauncher, StreamsRedirectionsAndEnvironment) {
