@@ -18,7 +18,7 @@ struct FakeLineState {
   bool dtr = true;
   int dtrDrops = 0;       // times DTR was lowered
   int drains = 0;
-  int sends = 0;          // Send calls (one per DoorWrite)
+  int sends = 0;          // Send calls (one per flush of the door's gathered output)
   bool released = false;
   std::uint32_t baud = 0;
   int suspends = 0;       // lent to a child program
