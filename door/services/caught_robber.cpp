@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "common/message_base.h"
 #include "common/real_convert.h"
 #include "common/records/passbook_entry.h"
 #include "common/text.h"
@@ -18,6 +17,7 @@
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
 #include "door/services/penalty_sets.h"
+#include "door/services/robbery_messages.h"
 #include "door/services/service_screen.h"
 #include "door/services/stored_account.h"
 
@@ -73,11 +73,9 @@ void CatchUserRobber(const std::string& victimName) {
   const RobPenalty& set = CallersPenaltySet();
   const std::uint16_t mask = gConfig.userRobPenaltyItems;
   const CallLoss loss = ChargeCaller(set, mask);
-  OpenNewMessage("Vaulteron Criminology", victimName, "Robbery");
-  AddMessageLine("`B[`P" + gAccount.userName + "`B]`N attempted to break into your account but was caught in the act, " +
-                 "and was charged `B[`P" + FormatThousands(loss.minutes) + "`B]`N mins & `B[`P" +
-                 FormatThousands(loss.kb) + "`B]`N KB.");
-  CloseMessage();
+  TellVictim("Vaulteron Criminology", victimName, "Robbery",
+             "`B[`P" + gAccount.userName + "`B]`N attempted to break into your account but was caught in the act, " +
+                 "and was charged `B[`P" + MinutesAndKb(loss.minutes, loss.kb) + ".");
   WriteLog("Was caught breaking into " + victimName + "'s account -- Lost " + LostText(loss));
   PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
   ShowWorkText(FailureText("`NUser rob failed.  Deducted `B[`P", set, loss));

@@ -20,7 +20,6 @@
 #include "door/runtime/key_input.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
-#include "door/services/amount_field.h"
 #include "door/services/penalty_sets.h"
 #include "door/services/service_screen.h"
 #include "platform/paths.h"
@@ -89,16 +88,15 @@ void ShowTitle(const std::string& title) {
   ShowWorkTitle(title);
 }
 
-
 std::string RatePieces() {
   return "`NThe current interest rate is `B[`P" + LongToStr(RatePercent(gConfig.investmentRate)) + "%`B]`N per day.";
 }
 
 // Asks one value up to `maximum`; 0 when none above 0 was given.
 std::int32_t AskValue(const std::string& title, const std::string& question, std::int32_t maximum) {
-  ShowTitle(title);
-  ShowWorkText(RatePieces() + question + FormatThousands(maximum) + "`B] `|`|`P=`B> ");
-  const std::int32_t value = StrToLong(ReadAmountField(maximum));  // -1 when empty
+  std::string typed;
+  std::int32_t value = 0;
+  if (!AskAmount(title, RatePieces() + question, maximum, typed, value)) return 0;
   return value > 0 ? value : 0;
 }
 
@@ -130,9 +128,7 @@ void TakeAmount(const KindTexts& k, std::int32_t amount) {
 
 void Invest(const KindTexts& k) {
   const bool time = k.kind == InvestmentKind::kTime;
-  ShowTitle(k.title);
-  ShowWorkText(k.introduction);
-  DoorReadKey();
+  ShowWorkNotice(k.title, k.introduction);
 
   if (time) UpdateMinutesLeft();
   const InvestmentOffer offer =
@@ -157,10 +153,9 @@ void Invest(const KindTexts& k) {
   if (days == 0) return EndAmountDialogue();
   const std::int32_t result = CompoundReturn(amount, days, gConfig.investmentRate);
 
-  ShowTitle(k.title);
-  ShowWorkText("`NInvesting `B[`P" + FormatThousands(amount) + k.unitFor + LongToStr(days) + "`B]`N days " +
-               "at an interest rate of `B[`P" + LongToStr(RatePercent(gConfig.investmentRate)) + "%`B]`N would return " + "`B[`P" +
-               FormatThousands(result) + k.unitProceed);
+  ShowWorkPage(k.title, "`NInvesting `B[`P" + FormatThousands(amount) + k.unitFor + LongToStr(days) + "`B]`N days " +
+                            "at an interest rate of `B[`P" + LongToStr(RatePercent(gConfig.investmentRate)) +
+                            "%`B]`N would return " + "`B[`P" + FormatThousands(result) + k.unitProceed);
   if (!Confirmed()) return EndAmountDialogue();
 
   TakeAmount(k, amount);
@@ -175,11 +170,9 @@ void Invest(const KindTexts& k) {
   if (time) RefreshTimeLeft();
   WriteLog("Investing " + FormatThousands(amount) + k.logUnit + LongToStr(days) + " days");
 
-  ShowTitle(k.title);
-  ShowWorkText("`NInvestment made.  At the end of `B[`P" + LongToStr(days) + "`B]`N days, `B[`P" +
-               FormatThousands(result) + k.unitMade +
-               "will be deposited into your account and you will be notified.  `B[`PPress Any Key`B]");
-  DoorReadKey();
+  ShowWorkNotice(k.title, "`NInvestment made.  At the end of `B[`P" + LongToStr(days) + "`B]`N days, `B[`P" +
+                              FormatThousands(result) + k.unitMade +
+                              "will be deposited into your account and you will be notified.  `B[`PPress Any Key`B]");
   EndAmountDialogue();
 }
 
@@ -238,8 +231,8 @@ void ListInvestments() {
 
 void InvestmentsMenu() {
   InvestFile();
-  ShowTitle("Investments");
-  ShowWorkText("`B[`P1`B]`N Invest Time `|`B[`P2`B]`N Invest KB `|`B[`P3`B]`N View Investments `|`|Select: ");
+  ShowWorkPage("Investments",
+               "`B[`P1`B]`N Invest Time `|`B[`P2`B]`N Invest KB `|`B[`P3`B]`N View Investments `|`|Select: ");
   for (;;) {
     const char key = ReadUpperKey();
     if (key == '1') {

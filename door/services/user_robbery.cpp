@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/message_base.h"
 #include "common/real_convert.h"
 #include "common/records/passbook_entry.h"
 #include "common/text.h"
@@ -19,6 +18,7 @@
 #include "door/runtime/work_area.h"
 #include "door/services/caught_robber.h"
 #include "door/services/penalty_sets.h"
+#include "door/services/robbery_messages.h"
 #include "door/services/robbery_rules.h"
 #include "door/services/service_screen.h"
 
@@ -27,17 +27,6 @@ namespace {
 constexpr int kLongestName = 35;
 
 std::string NameKey(const std::string& name) { return Trim(UpperCase(name)); }
-
-std::string Amounts(std::int32_t minutes, std::int32_t kb) {
-  return FormatThousands(minutes) + "`B]`N mins & " + "`B[`P" + FormatThousands(kb) + "`B]`N KB";
-}
-
-void SendBankMessage(const std::string& from, const std::string& to, const std::string& subject,
-                     const std::string& line) {
-  OpenNewMessage(from, to, subject);
-  AddMessageLine(line);
-  CloseMessage();
-}
 
 // The theft, once the combination opened the account.
 void UserRobberyWon(const FoundAccount& found) {
@@ -79,12 +68,12 @@ void UserRobberyWon(const FoundAccount& found) {
   gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, kb, 0, minutes, gained));
   WriteOtherAccountWithAccount(found.index, settled, gain);
 
-  SendBankMessage("Vaulteron Criminology", victim, "Robbery",
-                  "`NSomeone has broken into your account and stolen `B[`P" + Amounts(minutes, kb) + "!");
+  TellVictim("Vaulteron Criminology", victim, "Robbery",
+             "`NSomeone has broken into your account and stolen `B[`P" + MinutesAndKb(minutes, kb) + "!");
   WriteLog("Stole " + FormatThousands(minutes) + " minutes & " + FormatThousands(kb) + " KB from " + victim + "!");
   if (insured)
-    SendBankMessage("Vaulteron Insurance", victim, "Insurance Coverage",
-                    "`NYou have been reimbursed `B[`P" + Amounts(back.minutes, back.kb) + " for the preceeding theft.");
+    TellVictim("Vaulteron Insurance", victim, "Insurance Coverage",
+               "`NYou have been reimbursed `B[`P" + MinutesAndKb(back.minutes, back.kb) + " for the preceeding theft.");
 
   ShowWorkText("`NUser's account successfully accessed.  Transferred `B[`P" +
                LongToStr(RatePercent(gConfig.userRobWinTime)) + "%`B]`N of user's time and" + " `B[`P" +

@@ -14,7 +14,7 @@
 #include "harness/door_fixture.h"
 #include "harness/pty_program.h"
 #include "caller_stream.h"
-#include "door_e2e_support.h"
+#include "door_services_support.h"
 
 namespace {
 
@@ -41,46 +41,14 @@ bool InvestmentSealVerifies(const harness::Bytes& b, std::size_t at) {
   return SealVerifies(record.first(126), seal);
 }
 
-// The work area's title.
-bool WorkTitle(harness::PtyProgram& door, const std::string& title) {
-  return door.WaitUntil(
-      [&] { return door.CallerScreen().RowSpan(6, 41, 40 + static_cast<int>(title.size())) == title; },
-      "the title \"" + title + "\"");
-}
-
-// Blanks runs made one, so that a text matches however the work area wrapped it.
-std::string Collapsed(const std::string& text) {
-  std::string out;
-  for (const char c : text)
-    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// Rows 8..12 of the work area read as one text.
-std::string WorkText(const harness::TermScreen& screen) {
-  std::string all;
-  for (int row = 8; row <= 12; ++row) all += screen.RowSpan(row, 40, 78) + " ";
-  return Collapsed(all);
-}
-
-bool WorkTextHas(harness::PtyProgram& door, const std::string& text) {
-  return door.WaitUntil([&] { return WorkText(door.CallerScreen()).find(Collapsed(text)) != std::string::npos; },
-                        "the work area showing \"" + text + "\"");
-}
-
-void SetAll(PerClass& values, std::int32_t v) {
-  for (auto& x : values) x = v;
-}
-
 class DoorInvestments : public ::testing::TestWithParam<int> {};
 
 TEST_P(DoorInvestments, InvestTimeAndKbThenListFiveOverTwoPages) {
   const int family = GetParam();
   harness::DoorFixture fx(family);
   FastConfig(fx);
-  SetAll(fx.config.maxTimeInvestments, 3);
-  SetAll(fx.config.maxKbInvestments, 1);
+  fx.config.maxTimeInvestments.fill(3);
+  fx.config.maxKbInvestments.fill(1);
   fx.drop.timeLimitMinutes = 40;
   fx.drop.minutesLeft = 40;
   fx.drop.downloadLimitKb = 1000;

@@ -333,6 +333,33 @@ TEST(DoorRobbery, UserRobberyCaughtTellsTheVictim) {
   EXPECT_LE(U16At(drop, 574), 10);
 }
 
+// The penalty is on file before the victim is told: a kill at the failure
+// text, with no exit save, leaves both the caller's penalty and the message.
+TEST(DoorRobbery, UserRobberyCaughtSurvivesAKill9AtTheFailureText) {
+  Robbery r({Caller(10, 0), Other("Jane Victim", 200, 4000)});
+  FastConfig(r.fx);
+  auto door = r.Until(Outcome::kCaught, "A2jane victim\rY");
+  ASSERT_TRUE(door);
+  ASSERT_TRUE(WorkPage(*door, "Access Denied", "User rob failed. Deducted"));
+  door->Signal(SIGKILL);
+  EXPECT_EQ(door->WaitForExit().signal, SIGKILL);
+
+  const harness::Bytes bank = FileBytes(r.fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 2u * 1313);
+  const std::array<int, 5> counters{bank[205], bank[206], bank[207], bank[208], bank[209]};
+  EXPECT_EQ(counters, (std::array<int, 5>{3, 3, 3, 3, 3}));
+  EXPECT_EQ(I32At(bank, 222), 30);  // BBS time fine
+  EXPECT_EQ(I32At(bank, 266), 10);  // the balances stay
+  EXPECT_EQ(I32At(bank, 270), 0);
+  EXPECT_EQ(I32At(bank, 1313 + 266), 200);
+  EXPECT_EQ(I32At(bank, 1313 + 270), 4000);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  EXPECT_TRUE(AccountSealVerifies(bank, 1313));
+  const Message m = MessageAt(r.fx, 0);
+  EXPECT_EQ(m.to, "Jane Victim");
+  EXPECT_EQ(m.subject, "Robbery");
+}
+
 // Looking at the penalties and losing the nerve cost nothing; the refusals of
 // a user robbery change nothing either.
 TEST(DoorRobbery, PenaltiesViewedNerveLostAndRefusalsChangeNothing) {

@@ -1,7 +1,7 @@
 #pragma once
-// Pieces shared by the end-to-end tests of purchasing and criminal activity:
-// the work area read as one text, waits on its title and text, and account
-// records with the fields these services use.
+// Pieces shared by the end-to-end tests of purchasing, investments and
+// criminal activity: the work area read as one text, waits on its title and
+// text, and account records with the fields these services use.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,6 +33,17 @@ inline std::string WorkText(const harness::TermScreen& screen) {
 
 inline bool WorkTitleIs(const harness::TermScreen& screen, const std::string& title) {
   return screen.RowSpan(6, 41, 40 + static_cast<int>(title.size())) == title;
+}
+
+// The work area shows `title`.
+inline bool WorkTitle(harness::PtyProgram& door, const std::string& title) {
+  return door.WaitUntil([&] { return WorkTitleIs(door.CallerScreen(), title); }, "the title \"" + title + "\"");
+}
+
+// The work area shows a text holding `text`, under any title.
+inline bool WorkTextHas(harness::PtyProgram& door, const std::string& text) {
+  return door.WaitUntil([&] { return WorkText(door.CallerScreen()).find(Flat(text)) != std::string::npos; },
+                        "the work area showing \"" + text + "\"");
 }
 
 // The work area shows `title` and a text holding `text`.
