@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
+#include "platform/record_reader.h"
 
 namespace {
 
@@ -111,21 +112,21 @@ Receipt ShowAndCredit(const Cheque& c, bool first, Credit& credit) {
 
 void DeliverCheques() {
   const std::string path = platform::ResolveFile(gCall.dataDirectory, kChequeFile);
-  platform::RecordFile file;
+  platform::RecordReader file;
   if (!file.Open(path, Cheque::kSize)) return;
 
   const std::string caller = UpperCase(gSession.userFullName);
-  std::vector<RecordBytes<Cheque>> kept;
+  std::vector<std::uint8_t> kept;  // the records that stay, resealed, in order
   std::vector<Receipt> receipts;
   Credit credit;
   bool removed = false;
-  RecordBytes<Cheque> raw{};
-  for (std::uint64_t i = 0, n = file.RecordCount(); i < n; ++i) {
-    if (!file.Read(i, raw)) break;
+  for (auto raw = file.Next(); !raw.empty(); raw = file.Next()) {
     switch (FateOf(raw, caller)) {
-      case ChequeFate::kStays:
-        kept.push_back(Resealed(raw));
+      case ChequeFate::kStays: {
+        const RecordBytes<Cheque> resealed = Resealed(raw);
+        kept.insert(kept.end(), resealed.begin(), resealed.end());
         break;
+      }
       case ChequeFate::kDropped:
         removed = true;
         break;
@@ -141,8 +142,8 @@ void DeliverCheques() {
   const std::string workPath = platform::ResolveFile(gCall.dataDirectory, kWorkFile);
   platform::RecordFile work;
   work.Create(workPath, Cheque::kSize);
-  for (std::uint64_t i = 0; i < kept.size(); ++i) work.Write(i, kept[i]);
-  work.Sync();
+  if (!kept.empty()) work.Write(0, kept);
+  // Flushed by the replacement itself.
   work.Close();
   if (receipts.empty()) {
     platform::ReplaceFile(workPath, path);

@@ -39,9 +39,8 @@ void RestoreInputColours() {
 
 // The cheque taken off the screen after a refusal of the payee or the amount.
 void AbortCheque(const std::string& text) {
-  ShowWorkPage(kErrorTitle, text);
   RestoreInputColours();
-  Pause();
+  ShowWorkRefusal(kErrorTitle, text);
   DoorWrite("\x1b[0;30;40m");
   ClearChequeRows();
 }
@@ -52,9 +51,9 @@ void WhiteOnBlackRows() {
   ClearChequeRows();
 }
 
-// Reads the rest of the cheque after a valid amount and stores it; false when
-// the signature does not match.
-bool SignAndStore(Cheque& c, const std::string& words) {
+// Reads the rest of the cheque after a valid amount and stores it unless the
+// signature does not match.
+void SignAndStore(Cheque& c, const std::string& words) {
   const bool kb = c.currency == kChequeKb;
   const std::string title = kb ? "Transfer KB" : "Transfer Time";
   DoorWrite(kChequeColours);
@@ -73,9 +72,8 @@ bool SignAndStore(Cheque& c, const std::string& words) {
   RestoreInputColours();
 
   if (!SignatureMatches(signature, gSession.userFullName)) {
-    ShowWorkPage(title, "`NSignature does not match sender's name, cheque terminated. `|`N");
-    Pause();
-    return false;
+    ShowWorkRefusal(title, "`NSignature does not match sender's name, cheque terminated. `|`N");
+    return;
   }
 
   ShowWorkPage(title,
@@ -96,7 +94,6 @@ bool SignAndStore(Cheque& c, const std::string& words) {
   DoorWrite("Cheque written.");
   ShowBalanceColumn();
   Pause();
-  return true;
 }
 
 }  // namespace

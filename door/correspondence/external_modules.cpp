@@ -129,6 +129,9 @@ void ReadBackInfo(const ModuleEntry& module, const std::string& modules) {
   const VxInfoReadBack read = ParseVxInfo(*lines);
   if (!read.info) platform::RunTimeError(path, read.badLine > static_cast<int>(lines->size()) ? 0 : EINVAL);
   ApplyInfo(*read.info, module);
+  // Stored at once, as before the run: the module may have given something
+  // for them that a door killed before its exit must not undo.
+  SaveCallNow();
   platform::DeleteFile(path);
 }
 

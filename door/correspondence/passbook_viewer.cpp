@@ -1,11 +1,13 @@
 #include "door/correspondence/passbook_viewer.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
 
 #include "common/cp437.h"
 #include "common/date_text.h"
+#include "common/lstring.h"
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 #include "common/text.h"
@@ -39,11 +41,9 @@ constexpr std::size_t kNameCapacity = 30;
 // The name field of an entry equals `upperName` (already upper-cased and cut
 // to the field), compared in place: a million entries need no decoding.
 bool EntryIsFor(std::span<const std::uint8_t> entry, const std::string& upperName) {
-  const std::size_t length = entry[0] < kNameCapacity ? entry[0] : kNameCapacity;
-  if (length != upperName.size()) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if (UpperChar(static_cast<char>(entry[1 + i])) != upperName[i]) return false;
-  return true;
+  const std::string_view name = LStringView(entry.first(kNameCapacity + 1));
+  return std::equal(name.begin(), name.end(), upperName.begin(), upperName.end(),
+                    [](char stored, char wanted) { return UpperChar(stored) == wanted; });
 }
 
 void ShowHeading() {

@@ -27,6 +27,7 @@
 #include "platform/process_launcher.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,6 +147,17 @@ TEST_F(RunModuleTest, MinutesLeftFromTheModuleSetTheTimeLimitFromNow) {
   RunModule(module);
   EXPECT_NEAR(SecondsLeft(), 1800, 1);
   EXPECT_EQ(gCaller.minutesLeft, 30);
+}
+
+// What the module gave back is stored at once, not only at the door's exit.
+TEST_F(RunModuleTest, TheFiguresReadBackAreStoredAtOnce) {
+  ModuleSets(15, "110");
+  RunModule(module);
+  EXPECT_EQ(gAccount.timeBanked, 110);
+  const auto bank = platform::ReadWholeFile(dir / "BANKINFO.DAT");
+  ASSERT_TRUE(bank.has_value());
+  ASSERT_GE(bank->size(), 1313u);
+  EXPECT_EQ(testsupport::I32At(*bank, 266), 110);  // timeBanked of the first record
 }
 
 TEST_F(RunModuleTest, ARecordIndexInTheFileTakesThatAccount) {

@@ -17,9 +17,6 @@ namespace bank_options_e2e {
 
 using namespace door_e2e;
 
-
-using namespace door_e2e;
-
 inline std::uint32_t DosDate(int year, int month, int day) {
   const auto date = static_cast<std::uint32_t>(((year - 1980) << 9) | (month << 5) | day);
   return (date << 16) | (12u << 11);  // at noon
