@@ -32,7 +32,6 @@
 #include "bench/bench_support.h"
 #include "common/command_line.h"
 #include "common/records/bank_account.h"
-#include "common/seal.h"
 #include "door/bank/account_load.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
@@ -53,20 +52,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The caller's account the last.
 harness::Bytes Accounts(int count, const std::string& callerName) {
-  harness::Bytes all;
-  all.reserve(static_cast<std::size_t>(count) * BankAccount::kSize);
-  for (int i = 0; i < count; ++i) {
-    BankAccount a;
-    a.userName = i + 1 == count ? callerName : "Bench User " + std::to_string(i);
-    a.userLocation = "Benchville";
-    a.robbingEnabled = 1;
-    a.timeBanked = i;
-    SealRecord(a);
-    const auto bytes = EncodeRecord(a);
-    all.insert(all.end(), bytes.begin(), bytes.end());
-  }
-  return all;
+  return bench::SealedAccounts(count, count - 1, callerName);
 }
 
 // ---- the account load, in this process ----
