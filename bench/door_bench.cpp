@@ -42,6 +42,7 @@
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/session.h"
+#include "e2e/door_e2e_support.h"
 #include "harness/door_fixture.h"
 #include "platform/clock.h"
 #include "platform/fake_caller_line.h"
@@ -197,16 +198,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// "[Q] Quit" is written, then the cursor goes after the select prompt.
-bool AtMenu(harness::PtyProgram& door) {
-  return door.WaitUntil(
-      [&] {
-        const auto& screen = door.CallerScreen();
-        return screen.Row(21).find("[Q] Quit") != std::string::npos && screen.CursorRow() == 21 &&
-               screen.CursorCol() == 11;
-      },
-      "the main menu", harness::Millis{60000});
-}
+bool AtMenu(harness::PtyProgram& door) { return door_e2e::AtMenu(door, harness::Millis{60000}); }
 
 // The door started with `bankFile` as BANKINFO.DAT and pauses off; the time
 // it takes to reach the main menu is added to `times`.  Null when it never gets there.
