@@ -21,9 +21,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
-#include "common/seal.h"
 #include "e2e/door_e2e_support.h"
 #include "harness/door_fixture.h"
 
@@ -32,20 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-harness::Bytes Accounts(int count) {
-  harness::Bytes all;
-  all.reserve(static_cast<std::size_t>(count) * BankAccount::kSize);
-  for (int i = 0; i < count; ++i) {
-    BankAccount a;
-    a.userName = i == 0 ? "John Caller" : "Bench User " + std::to_string(i);
-    a.timeBanked = i;
-    SealRecord(a);
-    const auto bytes = EncodeRecord(a);
-    all.insert(all.end(), bytes.begin(), bytes.end());
-  }
-  return all;
-}
 
 harness::Bytes Entries(int count) {
   harness::Bytes all;
@@ -92,7 +76,7 @@ void Report(const char* what, std::vector<double> ms, std::vector<double> yard) 
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const harness::Bytes bank = Accounts(100000);
+  const harness::Bytes bank = bench::SealedAccounts(100000, 0, "John Caller");
   const harness::Bytes book = Entries(1000000);
   std::vector<double> listMs, listCopy, bookMs, bookCopy;
   for (int run = 0; run < runs; ++run) {

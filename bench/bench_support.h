@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/records/bank_account.h"
+#include "common/seal.h"
+
 namespace bench {
 
 inline constexpr std::size_t kYardstickBuffer = std::size_t{1} << 20;
@@ -61,6 +64,24 @@ inline void CopyWithLargeBuffers(const std::string& from, const std::string& to,
   if (sync && ::fsync(out) != 0) Fail(to);
   ::close(in);
   ::close(out);
+}
+
+// BANKINFO.DAT of `count` sealed accounts "Bench User <i>" with i minutes
+// banked, except that account `named` (from 0) is `name`'s.
+inline std::vector<std::uint8_t> SealedAccounts(int count, int named, const std::string& name) {
+  std::vector<std::uint8_t> all;
+  all.reserve(static_cast<std::size_t>(count) * BankAccount::kSize);
+  for (int i = 0; i < count; ++i) {
+    BankAccount a;
+    a.userName = i == named ? name : "Bench User " + std::to_string(i);
+    a.userLocation = "Benchville";
+    a.robbingEnabled = 1;
+    a.timeBanked = i;
+    SealRecord(a);
+    const auto bytes = EncodeRecord(a);
+    all.insert(all.end(), bytes.begin(), bytes.end());
+  }
+  return all;
 }
 
 // [runs] [counts...]: 5 runs and `defaultCounts` unless given.

@@ -18,7 +18,6 @@
 
 #include "bench/bench_support.h"
 #include "common/records/bank_account.h"
-#include "common/seal.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/keys.h"
 #include "datafile-manager/list_browser.h"
@@ -68,21 +67,6 @@ class TimedConsole final : public platform::LocalConsole {
   bool secondHalf_ = false;
 };
 
-void WriteAccounts(const std::string& path, int count) {
-  std::vector<std::uint8_t> all;
-  all.reserve(static_cast<std::size_t>(count) * BankAccount::kSize);
-  for (int i = 0; i < count; ++i) {
-    BankAccount a;
-    a.userName = i == count / 2 ? "Needle Person" : "Bench User " + std::to_string(i);
-    a.userLocation = "Benchville";
-    a.timeBanked = i;
-    SealRecord(a);
-    const auto bytes = EncodeRecord(a);
-    all.insert(all.end(), bytes.begin(), bytes.end());
-  }
-  harness::WriteFileBytes(path, all);
-}
-
 struct Sample {
   std::vector<double> ms;
   std::uint64_t reads = 0;  // of the last run
@@ -90,7 +74,7 @@ struct Sample {
 
 void Browse(int accounts, int runs) {
   harness::TempDir dir;
-  WriteAccounts(dir.File("BANKINFO.DAT"), accounts);
+  harness::WriteFileBytes(dir.File("BANKINFO.DAT"), bench::SealedAccounts(accounts, accounts / 2, "Needle Person"));
   if (::chdir(dir.Path().c_str()) != 0) bench::Fail(dir.Path());
   std::map<std::string, Sample> samples;
   std::vector<std::string> order;

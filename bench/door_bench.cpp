@@ -32,7 +32,6 @@
 #include "bench/bench_support.h"
 #include "common/command_line.h"
 #include "common/records/bank_account.h"
-#include "common/seal.h"
 #include "door/bank/account_load.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
@@ -43,6 +42,7 @@
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/session.h"
+#include "e2e/door_e2e_support.h"
 #include "harness/door_fixture.h"
 #include "platform/clock.h"
 #include "platform/fake_caller_line.h"
@@ -53,20 +53,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The caller's account the last.
 harness::Bytes Accounts(int count, const std::string& callerName) {
-  harness::Bytes all;
-  all.reserve(static_cast<std::size_t>(count) * BankAccount::kSize);
-  for (int i = 0; i < count; ++i) {
-    BankAccount a;
-    a.userName = i + 1 == count ? callerName : "Bench User " + std::to_string(i);
-    a.userLocation = "Benchville";
-    a.robbingEnabled = 1;
-    a.timeBanked = i;
-    SealRecord(a);
-    const auto bytes = EncodeRecord(a);
-    all.insert(all.end(), bytes.begin(), bytes.end());
-  }
-  return all;
+  return bench::SealedAccounts(count, count - 1, callerName);
 }
 
 // ---- the account load, in this process ----
@@ -209,16 +198,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// "[Q] Quit" is written, then the cursor goes after the select prompt.
-bool AtMenu(harness::PtyProgram& door) {
-  return door.WaitUntil(
-      [&] {
-        const auto& screen = door.CallerScreen();
-        return screen.Row(21).find("[Q] Quit") != std::string::npos && screen.CursorRow() == 21 &&
-               screen.CursorCol() == 11;
-      },
-      "the main menu", harness::Millis{60000});
-}
+bool AtMenu(harness::PtyProgram& door) { return door_e2e::AtMenu(door, harness::Millis{60000}); }
 
 // The door started with `bankFile` as BANKINFO.DAT and pauses off; the time
 // it takes to reach the main menu is added to `times`.  Null when it never gets there.

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/caller_line.h"
 #include "platform/clock.h"
+#include "platform/fake_caller_line.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/local_console.h"
@@ -54,6 +56,19 @@ inline void UseFakes() {
   done = true;
   platform::SetClock(&clock);
   platform::SetConsole(std::make_unique<platform::FakeConsole>());
+}
+
+// The caller's line of every session started from the first call on: a fake
+// one, whose state the target resets before a session and reads after it.
+inline platform::FakeLineState& FakeLine() {
+  static platform::FakeLineState line;
+  static const bool installed = [] {
+    platform::SetCallerLineFactory(
+        [](int) -> std::unique_ptr<platform::CallerLine> { return std::make_unique<platform::FakeCallerLine>(line); });
+    return true;
+  }();
+  (void)installed;
+  return line;
 }
 
 inline std::string TempFile(const std::string& name) { return TempDir() + name; }

@@ -1,10 +1,12 @@
 // The in-use flag file with arbitrary content: held by another program it
 // turns this one away with a node of 1..255; once let go it is taken over,
 // rewritten with this session's seven lines, and removed at the end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "door/runtime/door_session.h"
 #include "door/runtime/in_use_file.h"
@@ -25,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gSession.userFullName = "Jane Caller";
   gSession.inUseFileCreated = false;
   const std::string path = fuzz::TempFile("VXINUSE.FLG");
-  fuzz::WriteFile(path, std::span<const std::uint8_t>(data, size));
+  // The holder's file always reaches its seventh line here: the door looks
+  // at a shorter one again for up to 3 s (its holder may be writing it),
+  // which would leave the fuzzer a few inputs a minute.  The lines are those
+  // the door reads: the text up to a Ctrl-Z, then the missing lines empty, as
+  // the door takes them when the wait is over.
+  std::vector<std::uint8_t> bytes(data, std::find(data, data + size, std::uint8_t{26}));
+  for (int i = 0; i < 7; ++i) bytes.insert(bytes.end(), {'\r', '\n'});
+  fuzz::WriteFile(path, bytes);
   fuzz::UntilProgramEnd([&] {
     platform::FileLock other;
     if (other.TryTake(path) != platform::FileLock::Result::kTaken) std::abort();

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -15,12 +14,8 @@
 #include "door/runtime/line_input.h"
 #include "door/runtime/session.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/caller_line.h"
-#include "platform/fake_caller_line.h"
 
 namespace {
-
-platform::FakeLineState line;
 
 const char kDorinfo[] =
     "THE TEST BBS\r\nJOHN\r\nSYSOP\r\nCOM1\r\n19200 BAUD,N,8,1\r\n0\r\nJANE\r\nCALLER\r\nSPRINGFIELD\r\n1\r\n100\r\n60\r\n";
@@ -30,9 +25,8 @@ const char kDorinfo[] =
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   fuzz::UseFakes();
+  platform::FakeLineState& line = fuzz::FakeLine();
   static const bool started = [] {
-    platform::SetCallerLineFactory(
-        [](int) -> std::unique_ptr<platform::CallerLine> { return std::make_unique<platform::FakeCallerLine>(line); });
     fuzz::WriteFile(fuzz::TempFile("DORINFO1.DEF"),
                     std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(kDorinfo), sizeof kDorinfo - 1));
     return true;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "door/correspondence/module_index.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto lines = fuzz::AsTextLines(data, size);

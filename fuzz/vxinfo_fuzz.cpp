@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "door/correspondence/vxinfo.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
