@@ -85,6 +85,15 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
+bool SameUpperCased(std::string_view a, std::string_view b) {
+  a = a.substr(0, kMaxText);
+  b = b.substr(0, kMaxText);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
 std::string PadRight(std::string_view text, std::size_t width) {
   std::string out(text);
   if (out.size() < width) out.append(width - out.size(), ' ');

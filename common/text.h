@@ -19,6 +19,8 @@ std::string FormatThousands(std::int32_t value);
 std::string FormatThousands2(std::int32_t value);
 std::string UpperCase(std::string_view text);  // a..z only
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }  // a..z only
+// UpperCase(a) == UpperCase(b), compared in place without a copy of either.
+bool SameUpperCased(std::string_view a, std::string_view b);
 std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string TrimLeft(std::string_view text);

@@ -9,8 +9,8 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/journal_record.h"
+#include "door/bank/passbook.h"
 #include "door/bbs/bbs_caller.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -66,12 +66,8 @@ JournalRecord Prepare(const AccountOperation& operation, bool inMemory = true) {
   SealRecord(after);
   j.after = EncodeRecord(after);
 
-  const DosDateTime now = DosDateTime::From(platform::Now());
-  for (PassbookEntry entry : operation.passbook) {
-    if (entry.userName.empty()) entry.userName = gCaller.name;
-    entry.postedAt = now;
-    j.passbook.push_back(EncodeRecord(entry));
-  }
+  for (const PassbookEntry& entry : operation.passbook)
+    j.passbook.push_back(EncodeRecord(StampPassbookEntry(entry.userName.empty() ? gCaller.name : entry.userName, entry)));
   if (!j.passbook.empty()) {
     platform::RecordFile book;
     if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "common/records/passbook_entry.h"
 #include "common/seal.h"
@@ -24,20 +22,6 @@
 #include "door/runtime/work_area.h"
 
 namespace {
-
-// About 1 MiB a read.
-constexpr std::uint64_t kRecordsPerRead = (1u << 20) / BankAccount::kSize;
-constexpr std::size_t kNameFieldSize = 100;  // userName, LString[99] at offset 0
-
-// The name field holds `wantedUpper` once upper-cased (a..z only): compared in
-// place, without making a text of every record's name.
-bool NameFieldIs(std::span<const std::uint8_t> field, std::string_view wantedUpper) {
-  const std::size_t length = std::min<std::size_t>(field[0], field.size() - 1);
-  if (length != wantedUpper.size()) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if (UpperChar(static_cast<char>(field[1 + i])) != wantedUpper[i]) return false;
-  return true;
-}
 
 // The account of a caller who has none yet, or whose record was damaged.
 BankAccount FreshAccount() {
@@ -83,25 +67,19 @@ void LoadAccount() {
     RefuseDamagedFile();
   }
   const std::uint64_t count = file.RecordCount();
-  const std::string wanted = UpperCase(gCaller.name);
-  std::vector<std::uint8_t> chunk(kRecordsPerRead * BankAccount::kSize);
   RecordBytes<BankAccount> match{};
   std::int64_t index = -1;
   std::size_t failedSeals = 0;  // matches whose seal failed, in file order
   bool reset = false;
-  for (std::uint64_t first = 0; first < count; first += kRecordsPerRead) {
-    const std::uint64_t n = std::min<std::uint64_t>(kRecordsPerRead, count - first);
-    const std::span<std::uint8_t> records(chunk.data(), static_cast<std::size_t>(n) * BankAccount::kSize);
-    if (!file.Read(first, records)) RefuseDamagedFile();
-    for (std::uint64_t k = 0; k < n; ++k) {
-      const auto record = records.subspan(static_cast<std::size_t>(k) * BankAccount::kSize, BankAccount::kSize);
-      if (!NameFieldIs(record.first(kNameFieldSize), wanted)) continue;
-      reset = !RecordSealVerifies<BankAccount>(record);
-      if (reset) ++failedSeals;
-      index = static_cast<std::int64_t>(first + k);
-      std::copy(record.begin(), record.end(), match.begin());
-    }
-  }
+  const std::uint64_t read = ForEachStoredAccount([&](std::uint64_t at, std::span<const std::uint8_t> record) {
+    if (!SameUpperCased(StoredAccountName(record), gCaller.name)) return true;
+    reset = !RecordSealVerifies<BankAccount>(record);
+    if (reset) ++failedSeals;
+    index = static_cast<std::int64_t>(at);
+    std::copy(record.begin(), record.end(), match.begin());
+    return true;
+  });
+  if (read < count) RefuseDamagedFile();
   for (std::size_t i = 0; i < failedSeals; ++i) {
     WriteLog("Error in user information, resetting user's data");
     LocalProgressLine("Error in userfile, resetting user's information");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/records/bank_account.h"
 #include "platform/record_file.h"
@@ -21,10 +22,13 @@ struct FoundAccount {
 };
 // Trims and upper-cases both names.
 FoundAccount FindAccount(const std::string& name);
-// Every account of BANKINFO.DAT in order, as its bytes, read about a
-// mebibyte at a time, until `visit` returns false.  The caller's record in
-// memory is not touched.
-void ForEachStoredAccount(const std::function<bool(std::uint64_t index, std::span<const std::uint8_t> record)>& visit);
+// Every whole account of BANKINFO.DAT in order, as its bytes, read about a
+// mebibyte at a time, until `visit` returns false; how many it visited.  The
+// caller's record in memory is not touched.
+std::uint64_t ForEachStoredAccount(
+    const std::function<bool(std::uint64_t index, std::span<const std::uint8_t> record)>& visit);
+// The holder's name of a stored account as it stands, without a copy.
+std::string_view StoredAccountName(std::span<const std::uint8_t> record);
 // Reseals and writes the record.
 void WriteAccount(std::int64_t index, BankAccount account);
 void WriteBankState(std::int64_t recordIndex);

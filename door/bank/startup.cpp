@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "common/command_line.h"
@@ -68,15 +69,21 @@ std::string Rule(std::size_t count) { return RepeatChar(count, cp437::kHLine); }
 // Expanded, to the caller only, with CR LF.
 void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) + "\r\n"); }
 
-[[noreturn]] void RefuseBankInUse(int node) {
+// The caller's screen of a bank that cannot be entered now: the red title
+// rule, the lines in white, the red closing rule.
+void ClosedBankScreen(std::initializer_list<std::string> lines) {
   DoorClearScreen();
   DoorWriteLn("\x1b[0;31m" + Rule(3) + "\x1b[1;31m[\x1b[1;37m" + ProductTitle() + "\x1b[1;31m]\x1b[0;31m" +
               Rule(57));
-  DoorWriteLn("\x1b[1;37m Sorry, Vaulteron is already being used by " + gSession.inUseHolderName + " on node " +
-              std::to_string(node) + ",");
-  DoorWriteLn("\x1b[1;37m and cannot be run by more than one person at the same time.  Please try");
-  DoorWriteLn("\x1b[1;37m again in a few minutes.");
+  for (const std::string& line : lines) DoorWriteLn("\x1b[1;37m" + line);
   DoorWriteLn("\x1b[0;31m" + Rule(78));
+}
+
+[[noreturn]] void RefuseBankInUse(int node) {
+  ClosedBankScreen({" Sorry, Vaulteron is already being used by " + gSession.inUseHolderName + " on node " +
+                        std::to_string(node) + ",",
+                    " and cannot be run by more than one person at the same time.  Please try",
+                    " again in a few minutes."});
   platform::EndProgram(0);
 }
 
@@ -86,12 +93,8 @@ void CallerLine(const std::string& text) { RemoteWrite(ExpandColourCodes(text) +
 void RefuseUnfinishedNight() {
   const std::string journal = platform::ResolveFile(gCall.dataDirectory, "VLTRN.JNL");
   if (!platform::FileExists(journal)) return;
-  DoorClearScreen();
-  DoorWriteLn("\x1b[0;31m" + Rule(3) + "\x1b[1;31m[\x1b[1;37m" + ProductTitle() + "\x1b[1;31m]\x1b[0;31m" +
-              Rule(57));
-  DoorWriteLn("\x1b[1;37m Sorry, Vaulteron is closed until its nightly maintenance has finished.");
-  DoorWriteLn("\x1b[1;37m Please try again later.");
-  DoorWriteLn("\x1b[0;31m" + Rule(78));
+  ClosedBankScreen({" Sorry, Vaulteron is closed until its nightly maintenance has finished.",
+                    " Please try again later."});
   WriteLog("Nightly maintenance unfinished, returning user to BBS");
   RefuseToStart(journal + ": the nightly maintenance stopped part-way; run VLTRN -MAINT to finish it");
 }

@@ -73,15 +73,6 @@ std::string_view StoredName(std::span<const std::uint8_t> record, const Format& 
   return LStringView(record.subspan(format.nameOffset, kNameWidth));
 }
 
-bool SameUpperCased(std::string_view a, std::string_view b) {
-  if (a.size() > kMaxText) a = a.substr(0, kMaxText);
-  if (b.size() > kMaxText) b = b.substr(0, kMaxText);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-  return true;
-}
-
 struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t seconds = 0;

@@ -73,6 +73,11 @@ TEST(Text, StrToIntRange) {
 
 TEST(Text, CaseAndPadding) {
   EXPECT_EQ(UpperCase("abc xyz 123 \x84"), "ABC XYZ 123 \x84");  // only a..z change
+  EXPECT_TRUE(SameUpperCased("John Doe", "jOHN dOE"));
+  EXPECT_FALSE(SameUpperCased("Jos\x82", "JOS\x90"));  // \x82 and \x90 are e and E with an acute accent
+  EXPECT_TRUE(SameUpperCased("Jos\x82", "JOS\x82"));
+  EXPECT_FALSE(SameUpperCased("John Doe ", "JOHN DOE"));  // blanks count
+  EXPECT_TRUE(SameUpperCased(std::string(300, 'a'), std::string(255, 'A')));  // as UpperCase cuts
   EXPECT_EQ(PadRight("abc", 5), "abc  ");
   EXPECT_EQ(PadRight("0123456789", 5), "0123456789");
   EXPECT_EQ(PadLeft("abc", 5), "  abc");
