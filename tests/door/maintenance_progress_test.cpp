@@ -43,4 +43,21 @@ TEST(MaintenancePlainOutput, ColourCodesLeftOutAndCp437AsUtf8) {
   EXPECT_EQ(text, " ■ Updated [Müller]\n\n");
 }
 
+// A name with control bytes (a damaged or hostile record) shows their CP437
+// glyphs: nothing of it reaches the terminal of a log as a control sequence.
+TEST(MaintenancePlainOutput, ControlBytesShowAsGlyphs) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  {
+    const auto out = MakePlainProgressOutput(f);
+    out->Line(std::string("`B[`P\x1B[2J\x07\x7F") + '\0' + "x`B]");
+    out->End();
+  }
+  std::rewind(f);
+  std::string text;
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text += static_cast<char>(c);
+  std::fclose(f);
+  EXPECT_EQ(text, "[←[2J•⌂␀x]\n");
+}
+
 }  // namespace
