@@ -1,10 +1,7 @@
 #include "door/maintenance/account_bytes.h"
 
-#include <algorithm>
-
 #include "common/lstring.h"
 #include "common/record_fields.h"
-#include "common/seal.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -37,12 +34,4 @@ std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("userLocation");
   return LStringView(raw.subspan(field.offset, field.width));
-}
-
-void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out) {
-  account.sealCode.clear();
-  const auto bytes = EncodeRecord(account);
-  account.sealCode = SealText(std::span<const std::uint8_t>(bytes).first(BankAccount::kSealOffset));
-  std::copy(bytes.begin(), bytes.end(), out.begin());
-  EncodeLString(out.subspan(BankAccount::kSealOffset, BankAccount::kSize - BankAccount::kSealOffset), account.sealCode);
 }

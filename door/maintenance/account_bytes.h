@@ -28,7 +28,3 @@ std::string StoredUserName(std::span<const std::uint8_t> raw);
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw);
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw);
 
-// Seals the record and encodes it into `out` (BankAccount::kSize bytes) with
-// one encoding: the seal is made over the encoded bytes and put in place.
-void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out);
-

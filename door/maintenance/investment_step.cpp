@@ -143,7 +143,8 @@ std::int32_t ReturnOf(const Investment& inv) {
 // record valid).
 bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const Investment& inv) {
   const std::optional<std::uint64_t> owner = owners.Find(inv.ownerName);
-  if (owner && !RecordSealVerifies<BankAccount>(owners.Record(*owner))) {
+  const std::uint32_t crc = owner ? CoveredCrc<BankAccount>(owners.Record(*owner)) : 0;
+  if (owner && !StoredSealMatches<BankAccount>(owners.Record(*owner), crc)) {
     out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName +
              "`B] `Nwaits: the account fails its seal check");
     return false;
@@ -168,7 +169,7 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
     PayTimeReturn(account, r);
   else
     PayKbReturn(account, r);
-  EncodeSealed(account, raw);
+  EncodeSealedOver(account, raw, crc);
   return true;
 }
 
