@@ -79,12 +79,14 @@ void ReportAccount(ProgressOutput& out, const BankAccount& account) {
   }
 }
 
-}  // namespace
-
+// The userLocation that marks an account for removal, as a night of an older
+// version left it in the records it had passed.
 const std::string& RemovalMarker() {
   static const std::string marker{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2};
   return marker;
 }
+
+}  // namespace
 
 std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
   platform::RecordFile file;
@@ -144,7 +146,6 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     out.Flush();
     nightUsers.file.emplace();
   }
-  BbsUserRun* users = nightUsers.file ? &*nightUsers.file : nullptr;
   // The check before the night asked already for every account of the file.
   const bool asked = from == 0 && nightUsers.known.size() == count;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize, point);
@@ -161,12 +162,13 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
+    BbsUserRun& users = *nightUsers.file;  // opened above: there are accounts from here on
     NightBatch batch;
     entries.clear();
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
-    for (std::uint64_t i = 0; users && i < n; ++i) {
+    for (std::uint64_t i = 0; i < n; ++i) {
       const std::string_view name = StoredUserNameView(RecordIn(block, i));
-      users->Prefetch(TrimView(name));
+      users.Prefetch(TrimView(name));
       if (accounts.byName) accounts.byName->Prefetch(name);
     }
     // First each account's night is worked out; then the users it charges
@@ -182,30 +184,32 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.sealed) continue;
       a.account = DecodeRecord<BankAccount>(raw);
       a.account.userName = Trim(a.account.userName);
-      a.known = asked ? nightUsers.known[first + i] : users->Exists(a.account.userName);
+      a.known = asked ? nightUsers.known[first + i] : users.Exists(a.account.userName);
       if (!a.known) continue;
       a.night = ApplyNight(a.account, gConfig);
       if (a.night.chargeKb || a.night.chargeMinutes) charged.push_back(a.account.userName);
     }
-    if (!charged.empty()) users->Fetch(charged);
+    if (!charged.empty()) users.Fetch(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       AccountNight& a = nights[static_cast<std::size_t>(i)];
+      if (a.sealed && !a.known) {
+        // Its user has left the BBS: the account stays out of the work file.
+        accounts.removed.push_back(a.account.userName);
+        continue;
+      }
       if (a.sealed) {
         BankAccount& account = a.account;
-        if (!a.known) {
-          account.userLocation = RemovalMarker();
-        } else {
-          if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, *users, account.userName, a.night, batch);
-          for (const PassbookEntry& posting : a.night.postings) {
-            const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
-            entries.insert(entries.end(), bytes.begin(), bytes.end());
-          }
-          out.Progress(first + i + 1, count);
-          ReportAccount(out, account);
+        if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, users, account.userName, a.night, batch);
+        for (const PassbookEntry& posting : a.night.postings) {
+          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
+          entries.insert(entries.end(), bytes.begin(), bytes.end());
         }
+        out.Progress(first + i + 1, count);
+        ReportAccount(out, account);
         EncodeSealedOver(account, raw, a.crc);
       }
+      // A record that carries the removal marker already goes as well.
       if (StoredUserLocationView(raw) == RemovalMarker()) {
         accounts.removed.push_back(StoredUserName(raw));
         continue;
@@ -223,7 +227,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     work.Append(std::span(block).first(static_cast<std::size_t>(kept * BankAccount::kSize)));
     point = NightPoint{NightStep::kAccounts, first + n, work.Kept()};
     journal.Commit(batch, point);
-    users->Written();
+    users.Written();
     passbookEnd += entries.size();
   }
   // What a crash left of a record after the last whole one stays as it was.

@@ -64,9 +64,6 @@ void CompactMessageBase(ProgressOutput& out);
 // Finishes a compaction that was stopped between its two renames.
 void RecoverMessageCompaction();
 
-// The userLocation that marks an account for removal.
-const std::string& RemovalMarker();
-
 // Where the night's appends go: the end of a file of fixed records (a partial
 // record left by a crash is cut off and overwritten, as an append does).
 std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize);
