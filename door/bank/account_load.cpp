@@ -17,6 +17,7 @@
 #include "door/bank/main_screen.h"
 #include "door/bank/passbook.h"
 #include "door/bank/pause.h"
+#include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_caller.h"
 #include "platform/program_end.h"
 #include "door/runtime/key_input.h"
@@ -25,17 +26,12 @@
 
 namespace {
 
-// About 1 MiB a read.
-constexpr std::uint64_t kRecordsPerRead = (1u << 20) / BankAccount::kSize;
-constexpr std::size_t kNameFieldSize = 100;  // userName, LString[99] at offset 0
-
-// The name field holds `wantedUpper` once upper-cased (a..z only): compared in
+// The stored name is `wantedUpper` once upper-cased (a..z only): compared in
 // place, without making a text of every record's name.
-bool NameFieldIs(std::span<const std::uint8_t> field, std::string_view wantedUpper) {
-  const std::size_t length = std::min<std::size_t>(field[0], field.size() - 1);
-  if (length != wantedUpper.size()) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if (UpperChar(static_cast<char>(field[1 + i])) != wantedUpper[i]) return false;
+bool NameIs(std::string_view stored, std::string_view wantedUpper) {
+  if (stored.size() != wantedUpper.size()) return false;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (UpperChar(stored[i]) != wantedUpper[i]) return false;
   return true;
 }
 
@@ -84,18 +80,17 @@ void LoadAccount() {
   }
   const std::uint64_t count = file.RecordCount();
   const std::string wanted = UpperCase(gCaller.name);
-  std::vector<std::uint8_t> chunk(kRecordsPerRead * BankAccount::kSize);
+  std::vector<std::uint8_t> chunk;
   RecordBytes<BankAccount> match{};
   std::int64_t index = -1;
   std::size_t failedSeals = 0;  // matches whose seal failed, in file order
   bool reset = false;
-  for (std::uint64_t first = 0; first < count; first += kRecordsPerRead) {
-    const std::uint64_t n = std::min<std::uint64_t>(kRecordsPerRead, count - first);
-    const std::span<std::uint8_t> records(chunk.data(), static_cast<std::size_t>(n) * BankAccount::kSize);
-    if (!file.Read(first, records)) RefuseDamagedFile();
+  for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+    const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+    if (!ReadAccounts(file, first, n, chunk)) RefuseDamagedFile();
     for (std::uint64_t k = 0; k < n; ++k) {
-      const auto record = records.subspan(static_cast<std::size_t>(k) * BankAccount::kSize, BankAccount::kSize);
-      if (!NameFieldIs(record.first(kNameFieldSize), wanted)) continue;
+      const std::span<const std::uint8_t> record = RecordIn(chunk, k);
+      if (!NameIs(StoredUserNameView(record), wanted)) continue;
       reset = !RecordSealVerifies<BankAccount>(record);
       if (reset) ++failedSeals;
       index = static_cast<std::int64_t>(first + k);

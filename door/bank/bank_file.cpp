@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/lstring.h"
 #include "common/records/bank_state.h"
 #include "common/seal.h"
 #include "common/text.h"
 #include "door/bank/call_state.h"
+#include "door/bank/stored_accounts.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
@@ -38,22 +38,17 @@ void CloseBankFile() { bankFile.Close(); }
 
 void ForEachStoredAccount(const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& visit) {
   platform::RecordFile& file = OpenBankFile();
-  constexpr std::uint64_t kPerRead = (std::uint64_t{1} << 20) / BankAccount::kSize;
   const std::uint64_t count = file.RecordCount();
   std::vector<std::uint8_t> block;
-  for (std::uint64_t first = 0; first < count; first += kPerRead) {
-    std::uint64_t n = std::min(kPerRead, count - first);
-    block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
-    if (!file.Read(first, block)) {
+  for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+    std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+    if (!ReadAccounts(file, first, n, block)) {
       // Shortened meanwhile: the whole records that are still there.
       n = file.RecordCount() > first ? std::min(n, file.RecordCount() - first) : 0;
-      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
-      if (n == 0 || !file.Read(first, block)) return;
+      if (n == 0 || !ReadAccounts(file, first, n, block)) return;
     }
     for (std::uint64_t i = 0; i < n; ++i)
-      if (!visit(first + i, std::span<const std::uint8_t>(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize),
-                                                                         BankAccount::kSize)))
-        return;
+      if (!visit(first + i, RecordIn(block, i))) return;
   }
 }
 
@@ -62,7 +57,7 @@ FoundAccount FindAccount(const std::string& name) {
   FoundAccount found;
   // The name alone decides, compared in place; only the match is decoded.
   ForEachStoredAccount([&](std::uint64_t index, std::span<const std::uint8_t> record) {
-    const std::string_view stored = TrimView(LStringView(record.first(100)));
+    const std::string_view stored = TrimView(StoredUserNameView(record));
     if (stored.size() != wanted.size()) return true;
     for (std::size_t i = 0; i < stored.size(); ++i)
       if (UpperChar(stored[i]) != wanted[i]) return true;

@@ -10,9 +10,9 @@
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
 #include "door/bank/passbook.h"
+#include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/user_file.h"
-#include "door/maintenance/account_bytes.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
@@ -97,11 +97,11 @@ std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
 bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   ShowTitle(out);
   platform::RecordFile file;
-  if (!file.Open(BankPath(), 1)) {
+  if (!file.Open(BankPath(), BankAccount::kSize)) {
     NotFound(out);
     return false;
   }
-  const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
+  const std::uint64_t count = file.RecordCount();
   if (count == 0) return true;
   out.Flush();  // the user file's fatal errors come below the step's title
   BbsUserRun& users = night.file.emplace();
@@ -135,12 +135,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   if (!titled) ShowTitle(out);
   const std::string path = BankPath();
   platform::RecordFile file;
-  if (!file.Open(path, 1)) {
+  if (!file.Open(path, BankAccount::kSize)) {
     NotFound(out);
     return false;
   }
   const std::uint64_t size = file.SizeInBytes();
-  const std::uint64_t count = size / BankAccount::kSize;
+  const std::uint64_t count = file.RecordCount();
   const std::uint64_t from = point.position;
   if (from < count && !nightUsers.file) {
     out.Flush();
@@ -232,7 +232,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   }
   // What a crash left of a record after the last whole one stays as it was.
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * BankAccount::kSize));
-  if (!tail.empty() && !file.Read(count * BankAccount::kSize, tail)) tail.clear();
+  if (!tail.empty() && !file.Read(count, tail)) tail.clear();
   work.Tail(tail);
   work.Close();
   file.Close();

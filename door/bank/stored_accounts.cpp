@@ -1,4 +1,4 @@
-#include "door/maintenance/account_bytes.h"
+#include "door/bank/stored_accounts.h"
 
 #include "common/lstring.h"
 #include "common/record_fields.h"
@@ -14,7 +14,7 @@ std::string TextField(std::span<const std::uint8_t> raw, const record_fields::Fi
 
 bool ReadAccounts(platform::RecordFile& file, std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(count * BankAccount::kSize));
-  return file.Read(first * BankAccount::kSize, out);
+  return file.Read(first, out);
 }
 
 std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t i) {
