@@ -249,7 +249,8 @@ bool RemoveMarkedAccounts(ProgressOutput& out, const NightPoint& point, const Ni
     return false;
   }
   ReplaceWithWorkFile(workPath, path, false);
-  // A stopped run named the accounts it left out itself.
+  // The accounts this run left out.  Those a stopped run had left out are
+  // not named: the journal keeps their count, not their names.
   for (const std::string& name : accounts.removed)
     out.Line("`P    " + kBulletText + " `NUser `B[`P" + name + "`B] `Ndoes not exist in userbase, removing");
   if (point.kept == point.position) out.Line("`P " + kBulletText + " `NNo deleted user entries found");
