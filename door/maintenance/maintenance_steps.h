@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "common/cp437.h"
-
 #include <vector>
 
+#include "common/cp437.h"
 #include "common/name_index.h"
 #include "door/bbs/user_file.h"
 
