@@ -16,7 +16,7 @@
 // Fields work on the record's bytes (at least R::kSize of them), so a change
 // leaves every other byte as it was, unused bytes included.  Texts are CP437
 // bytes, as everywhere in the system.
-#include <cassert>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -211,14 +211,13 @@ struct FieldRef {
 bool FindField(std::span<const Field> fields, std::string_view name, FieldRef& found, std::string& error);
 
 // The field of R named `name`, for code that reads one field straight from
-// a record's bytes; the name must be one of R's (checked in debug builds).
+// a record's bytes; a name that is not one of R's is a fault of the program,
+// which stops there rather than read through no field.
 template <class R>
 const Field& FieldNamed(std::string_view name) {
   FieldRef ref;
   std::string error;
-  const bool found = FindField(FieldsOf<R>(), name, ref, error);
-  assert(found);
-  (void)found;
+  if (!FindField(FieldsOf<R>(), name, ref, error)) std::abort();
   return *ref.field;
 }
 

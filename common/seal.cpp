@@ -52,8 +52,10 @@ std::uint32_t SealValue(std::string_view seal) {
 }
 
 bool SealVerifies(std::span<const std::uint8_t> covered, std::string_view seal) {
-  // Only a key and four characters can be a seal; an empty or cut field never verifies.
-  return seal.size() == 5 && SealValue(seal) == Crc32OfBuffer(covered);
+  return SealMatchesCrc(seal, Crc32OfBuffer(covered));
 }
 
-bool SealMatchesCrc(std::string_view seal, std::uint32_t crc) { return seal.size() == 5 && SealValue(seal) == crc; }
+bool SealMatchesCrc(std::string_view seal, std::uint32_t crc) {
+  // Only a key and four characters can be a seal; an empty or cut field never verifies.
+  return seal.size() == 5 && SealValue(seal) == crc;
+}

@@ -15,8 +15,7 @@ void SealRecord(R& record) {
 template <class R>
 bool RecordSealVerifies(std::span<const std::uint8_t> rawRecord) {
   if (rawRecord.size() < R::kSize) return false;
-  const std::string seal = DecodeLString(rawRecord.subspan(R::kSealOffset, R::kSize - R::kSealOffset));
-  return SealVerifies(rawRecord.first(R::kSealOffset), seal);
+  return StoredSealMatches<R>(rawRecord, CoveredCrc<R>(rawRecord));
 }
 
 template <class R>

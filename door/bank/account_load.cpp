@@ -15,6 +15,7 @@
 #include "door/bank/main_screen.h"
 #include "door/bank/passbook.h"
 #include "door/bank/pause.h"
+#include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_caller.h"
 #include "platform/program_end.h"
 #include "door/runtime/key_input.h"
@@ -72,7 +73,7 @@ void LoadAccount() {
   std::size_t failedSeals = 0;  // matches whose seal failed, in file order
   bool reset = false;
   const std::uint64_t read = ForEachStoredAccount([&](std::uint64_t at, std::span<const std::uint8_t> record) {
-    if (!SameUpperCased(StoredAccountName(record), gCaller.name)) return true;
+    if (!SameUpperCased(StoredUserNameView(record), gCaller.name)) return true;
     reset = !RecordSealVerifies<BankAccount>(record);
     if (reset) ++failedSeals;
     index = static_cast<std::int64_t>(at);

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/lstring.h"
 #include "common/records/bank_state.h"
 #include "common/seal.h"
 #include "common/text.h"
 #include "door/bank/call_state.h"
+#include "door/bank/stored_accounts.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
@@ -21,8 +21,6 @@ BankAccount gAccount;
 namespace {
 
 platform::RecordFile bankFile;
-
-constexpr std::size_t kNameFieldSize = 100;  // userName, LString[99] at offset 0
 
 std::string MatchKey(std::string_view name) { return Trim(UpperCase(name)); }
 
@@ -38,32 +36,23 @@ platform::RecordFile& BankFile() { return OpenBankFile(); }
 
 void CloseBankFile() { bankFile.Close(); }
 
-std::string_view StoredAccountName(std::span<const std::uint8_t> record) {
-  return LStringView(record.first(kNameFieldSize));
-}
-
 std::uint64_t ForEachStoredAccount(const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& visit) {
   // Through the call's own handle, so that an index found here names the
   // record that WriteAccount later writes.
   platform::RecordFile& file = OpenBankFile();
-  constexpr std::uint64_t kPerRead = (std::uint64_t{1} << 20) / BankAccount::kSize;
   const std::uint64_t count = file.RecordCount();
   std::vector<std::uint8_t> block;
   std::uint64_t visited = 0;
-  for (std::uint64_t first = 0; first < count; first += kPerRead) {
-    std::uint64_t n = std::min(kPerRead, count - first);
-    block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
-    if (!file.Read(first, block)) {
+  for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+    std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+    if (!ReadAccounts(file, first, n, block)) {
       // Shortened meanwhile: the whole records that are still there.
       n = file.RecordCount() > first ? std::min(n, file.RecordCount() - first) : 0;
-      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
-      if (n == 0 || !file.Read(first, block)) break;
+      if (n == 0 || !ReadAccounts(file, first, n, block)) break;
     }
     for (std::uint64_t i = 0; i < n; ++i) {
       ++visited;
-      if (!visit(first + i, std::span<const std::uint8_t>(block).subspan(static_cast<std::size_t>(i * BankAccount::kSize),
-                                                                          BankAccount::kSize)))
-        return visited;
+      if (!visit(first + i, RecordIn(block, i))) return visited;
     }
   }
   return visited;
@@ -74,7 +63,7 @@ FoundAccount FindAccount(const std::string& name) {
   FoundAccount found;
   // The name alone decides, compared in place; only the match is decoded.
   ForEachStoredAccount([&](std::uint64_t index, std::span<const std::uint8_t> record) {
-    if (!SameUpperCased(TrimView(StoredAccountName(record)), wanted)) return true;
+    if (!SameUpperCased(TrimView(StoredUserNameView(record)), wanted)) return true;
     found.index = static_cast<std::int64_t>(index);
     found.account = DecodeRecord<BankAccount>(record);
     return false;

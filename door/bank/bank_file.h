@@ -27,8 +27,6 @@ FoundAccount FindAccount(const std::string& name);
 // caller's record in memory is not touched.
 std::uint64_t ForEachStoredAccount(
     const std::function<bool(std::uint64_t index, std::span<const std::uint8_t> record)>& visit);
-// The holder's name of a stored account as it stands, without a copy.
-std::string_view StoredAccountName(std::span<const std::uint8_t> record);
 // Reseals and writes the record.
 void WriteAccount(std::int64_t index, BankAccount account);
 void WriteBankState(std::int64_t recordIndex);

@@ -10,9 +10,9 @@
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
 #include "door/bank/passbook.h"
+#include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/user_file.h"
-#include "door/maintenance/account_bytes.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
@@ -79,12 +79,14 @@ void ReportAccount(ProgressOutput& out, const BankAccount& account) {
   }
 }
 
-}  // namespace
-
+// The userLocation that marks an account for removal, as a night of an older
+// version left it in the records it had passed.
 const std::string& RemovalMarker() {
   static const std::string marker{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2};
   return marker;
 }
+
+}  // namespace
 
 std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
   platform::RecordFile file;
@@ -95,11 +97,11 @@ std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
 bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   ShowTitle(out);
   platform::RecordFile file;
-  if (!file.Open(BankPath(), 1)) {
+  if (!file.Open(BankPath(), BankAccount::kSize)) {
     NotFound(out);
     return false;
   }
-  const std::uint64_t count = file.SizeInBytes() / BankAccount::kSize;
+  const std::uint64_t count = file.RecordCount();
   if (count == 0) return true;
   out.Flush();  // the user file's fatal errors come below the step's title
   BbsUserRun& users = night.file.emplace();
@@ -133,18 +135,17 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   if (!titled) ShowTitle(out);
   const std::string path = BankPath();
   platform::RecordFile file;
-  if (!file.Open(path, 1)) {
+  if (!file.Open(path, BankAccount::kSize)) {
     NotFound(out);
     return false;
   }
   const std::uint64_t size = file.SizeInBytes();
-  const std::uint64_t count = size / BankAccount::kSize;
+  const std::uint64_t count = file.RecordCount();
   const std::uint64_t from = point.position;
   if (from < count && !nightUsers.file) {
     out.Flush();
     nightUsers.file.emplace();
   }
-  BbsUserRun* users = nightUsers.file ? &*nightUsers.file : nullptr;
   // The check before the night asked already for every account of the file.
   const bool asked = from == 0 && nightUsers.known.size() == count;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize, point);
@@ -161,12 +162,13 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
+    BbsUserRun& users = *nightUsers.file;  // opened above: there are accounts from here on
     NightBatch batch;
     entries.clear();
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
-    for (std::uint64_t i = 0; users && i < n; ++i) {
+    for (std::uint64_t i = 0; i < n; ++i) {
       const std::string_view name = StoredUserNameView(RecordIn(block, i));
-      users->Prefetch(TrimView(name));
+      users.Prefetch(TrimView(name));
       if (accounts.byName) accounts.byName->Prefetch(name);
     }
     // First each account's night is worked out; then the users it charges
@@ -182,30 +184,32 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.sealed) continue;
       a.account = DecodeRecord<BankAccount>(raw);
       a.account.userName = Trim(a.account.userName);
-      a.known = asked ? nightUsers.known[first + i] : users->Exists(a.account.userName);
+      a.known = asked ? nightUsers.known[first + i] : users.Exists(a.account.userName);
       if (!a.known) continue;
       a.night = ApplyNight(a.account, gConfig);
       if (a.night.chargeKb || a.night.chargeMinutes) charged.push_back(a.account.userName);
     }
-    if (!charged.empty()) users->Fetch(charged);
+    if (!charged.empty()) users.Fetch(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       AccountNight& a = nights[static_cast<std::size_t>(i)];
+      if (a.sealed && !a.known) {
+        // Its user has left the BBS: the account stays out of the work file.
+        accounts.removed.push_back(a.account.userName);
+        continue;
+      }
       if (a.sealed) {
         BankAccount& account = a.account;
-        if (!a.known) {
-          account.userLocation = RemovalMarker();
-        } else {
-          if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, *users, account.userName, a.night, batch);
-          for (const PassbookEntry& posting : a.night.postings) {
-            const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
-            entries.insert(entries.end(), bytes.begin(), bytes.end());
-          }
-          out.Progress(first + i + 1, count);
-          ReportAccount(out, account);
+        if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, users, account.userName, a.night, batch);
+        for (const PassbookEntry& posting : a.night.postings) {
+          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
+          entries.insert(entries.end(), bytes.begin(), bytes.end());
         }
+        out.Progress(first + i + 1, count);
+        ReportAccount(out, account);
         EncodeSealedOver(account, raw, a.crc);
       }
+      // A record that carries the removal marker already goes as well.
       if (StoredUserLocationView(raw) == RemovalMarker()) {
         accounts.removed.push_back(StoredUserName(raw));
         continue;
@@ -223,12 +227,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     work.Append(std::span(block).first(static_cast<std::size_t>(kept * BankAccount::kSize)));
     point = NightPoint{NightStep::kAccounts, first + n, work.Kept()};
     journal.Commit(batch, point);
-    users->Written();
+    users.Written();
     passbookEnd += entries.size();
   }
   // What a crash left of a record after the last whole one stays as it was.
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * BankAccount::kSize));
-  if (!tail.empty() && !file.Read(count * BankAccount::kSize, tail)) tail.clear();
+  if (!tail.empty() && !file.Read(count, tail)) tail.clear();
   work.Tail(tail);
   work.Close();
   file.Close();
@@ -245,7 +249,8 @@ bool RemoveMarkedAccounts(ProgressOutput& out, const NightPoint& point, const Ni
     return false;
   }
   ReplaceWithWorkFile(workPath, path, false);
-  // A stopped run named the accounts it left out itself.
+  // The accounts this run left out.  Those a stopped run had left out are
+  // not named: the journal keeps their count, not their names.
   for (const std::string& name : accounts.removed)
     out.Line("`P    " + kBulletText + " `NUser `B[`P" + name + "`B] `Ndoes not exist in userbase, removing");
   if (point.kept == point.position) out.Line("`P " + kBulletText + " `NNo deleted user entries found");

@@ -20,7 +20,7 @@
 #include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bank/passbook.h"
-#include "door/maintenance/account_bytes.h"
+#include "door/bank/stored_accounts.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
@@ -46,12 +46,12 @@ class OwnerAccounts {
  public:
   // `byName`, when given, indexes the file as step 1 wrote it.
   explicit OwnerAccounts(std::optional<NameIndex> byName) : path_(InData("BANKINFO.DAT")) {
-    file_.OpenOrCreate(path_, 1);
+    file_.OpenOrCreate(path_, BankAccount::kSize);
     if (byName) {
       last_ = std::move(*byName);
       return;
     }
-    const std::uint64_t count = file_.SizeInBytes() / BankAccount::kSize;
+    const std::uint64_t count = file_.RecordCount();
     last_.Reserve(static_cast<std::size_t>(count));
     std::vector<std::uint8_t> block;
     for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
@@ -70,7 +70,7 @@ class OwnerAccounts {
     auto it = changed_.find(index);
     if (it == changed_.end()) {
       std::vector<std::uint8_t> raw(BankAccount::kSize);
-      if (!file_.Read(index * BankAccount::kSize, raw)) platform::RunTimeError(path_, 0);
+      if (!file_.Read(index, raw)) platform::RunTimeError(path_, 0);
       it = changed_.emplace(index, std::move(raw)).first;
     }
     return it->second;
@@ -143,7 +143,8 @@ std::int32_t ReturnOf(const Investment& inv) {
 // record valid).
 bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const Investment& inv) {
   const std::optional<std::uint64_t> owner = owners.Find(inv.ownerName);
-  if (owner && !RecordSealVerifies<BankAccount>(owners.Record(*owner))) {
+  const std::uint32_t crc = owner ? CoveredCrc<BankAccount>(owners.Record(*owner)) : 0;
+  if (owner && !StoredSealMatches<BankAccount>(owners.Record(*owner), crc)) {
     out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName +
              "`B] `Nwaits: the account fails its seal check");
     return false;
@@ -168,7 +169,7 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
     PayTimeReturn(account, r);
   else
     PayKbReturn(account, r);
-  EncodeSealed(account, raw);
+  EncodeSealedOver(account, raw, crc);
   return true;
 }
 

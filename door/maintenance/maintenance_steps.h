@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "common/cp437.h"
-
 #include <vector>
 
+#include "common/cp437.h"
 #include "common/name_index.h"
 #include "door/bbs/user_file.h"
 
@@ -63,9 +61,6 @@ void CleanUpInvestments(ProgressOutput& out);
 void CompactMessageBase(ProgressOutput& out);
 // Finishes a compaction that was stopped between its two renames.
 void RecoverMessageCompaction();
-
-// The userLocation that marks an account for removal.
-const std::string& RemovalMarker();
 
 // Where the night's appends go: the end of a file of fixed records (a partial
 // record left by a crash is cut off and overwritten, as an append does).

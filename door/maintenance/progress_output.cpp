@@ -36,10 +36,11 @@ class PlainProgressOutput final : public ProgressOutput {
       const auto c = static_cast<unsigned char>(text[i]);
       if (c == '`') {
         ++i;  // the code and its colour letter
-      } else if (c < 0x80) {
+      } else if (c >= 0x20 && c < 0x7F) {
         *to++ = static_cast<char>(c);
       } else {
-        const std::string& utf8 = HighChar(c);
+        // Control bytes too, as their glyphs: a name from a file never drives the terminal.
+        const std::string& utf8 = GlyphOf(c);
         to = std::copy(utf8.begin(), utf8.end(), to);
       }
     }
@@ -54,14 +55,14 @@ class PlainProgressOutput final : public ProgressOutput {
  private:
   // The UTF-8 of a CP437 character is at most this long.
   static constexpr std::size_t kMostUtf8Bytes = 3;
-  // The UTF-8 of a CP437 character from 0x80 up, converted once.
-  static const std::string& HighChar(unsigned char c) {
-    static const std::array<std::string, 128> utf8 = [] {
-      std::array<std::string, 128> t;
-      for (std::size_t k = 0; k < t.size(); ++k) t[k] = Cp437ToUtf8(std::string(1, static_cast<char>(0x80 + k)));
+  // The UTF-8 of each CP437 character, converted once.
+  static const std::string& GlyphOf(unsigned char c) {
+    static const std::array<std::string, 256> utf8 = [] {
+      std::array<std::string, 256> t;
+      for (std::size_t k = 0; k < t.size(); ++k) t[k] = Cp437ToUtf8(std::string(1, static_cast<char>(k)));
       return t;
     }();
-    return utf8[c - 0x80];
+    return utf8[c];
   }
 
   std::FILE* out_;

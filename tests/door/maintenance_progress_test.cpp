@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "door/maintenance/progress_output.h"
@@ -26,21 +27,37 @@ TEST(MaintenanceProgressBar, CellsAndPercent) {
   }
 }
 
-TEST(MaintenancePlainOutput, ColourCodesLeftOutAndCp437AsUtf8) {
+// What the plain output writes for what `write` says to it.
+std::string PlainOutputOf(const std::function<void(ProgressOutput&)>& write) {
   std::FILE* f = std::tmpfile();
-  ASSERT_NE(f, nullptr);
+  if (f == nullptr) return "(no temporary file)";
   {
     const auto out = MakePlainProgressOutput(f);
-    out->Line("`P \xFE `NUpdated `B[`PM\x81ller`B]");
-    out->Progress(1, 2);
-    out->Line("");
+    write(*out);
     out->End();
   }
   std::rewind(f);
   std::string text;
   for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text += static_cast<char>(c);
   std::fclose(f);
+  return text;
+}
+
+TEST(MaintenancePlainOutput, ColourCodesLeftOutAndCp437AsUtf8) {
+  const std::string text = PlainOutputOf([](ProgressOutput& out) {
+    out.Line("`P \xFE `NUpdated `B[`PM\x81ller`B]");
+    out.Progress(1, 2);
+    out.Line("");
+  });
   EXPECT_EQ(text, " ■ Updated [Müller]\n\n");
+}
+
+// A name with control bytes (a damaged or hostile record) shows their CP437
+// glyphs: nothing of it reaches the terminal of a log as a control sequence.
+TEST(MaintenancePlainOutput, ControlBytesShowAsGlyphs) {
+  const std::string text =
+      PlainOutputOf([](ProgressOutput& out) { out.Line(std::string("`B[`P\x1B[2J\x07\x7F") + '\0' + "x`B]"); });
+  EXPECT_EQ(text, "[←[2J•⌂␀x]\n");
 }
 
 }  // namespace

@@ -166,6 +166,33 @@ TEST_F(MaintenanceRun, InsuredAccountAndDepartedUser) {
   EXPECT_FALSE(harness::FileExists(fx.DataFile("$$VXUSR$$.TMP")));
 }
 
+// An account that carries the removal marker already (as a night stopped
+// between its two steps left it, sealed or not) leaves the file and is named,
+// though its user is still in the BBS.
+TEST_F(MaintenanceRun, AccountCarryingTheRemovalMarkerLeaves) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Bob", 0, 0}, {"Carol", 0, 0}});
+  const std::string marker{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2};
+  BankAccount bob = Account("Bob", 500);
+  bob.userLocation = marker;
+  BankAccount carol = Account("Carol", 500);
+  carol.userLocation = marker;
+  SealRecord(bob);
+  SealRecord(carol);
+  carol.kbBanked = 7;  // changed after its seal
+  BankAccount alice = Account("Alice", 1000);
+  SealRecord(alice);
+  harness::WriteRecords(fx.DataFile("BANKINFO.DAT"), std::vector<BankAccount>{bob, alice, carol});
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].userName, "Alice");
+  EXPECT_NE(r.out.find("\n    ■ User [Bob] does not exist in userbase, removing\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n    ■ User [Carol] does not exist in userbase, removing\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("No deleted user entries found"), std::string::npos) << r.out;
+}
+
 TEST_F(MaintenanceRun, PlainTextWithoutTerminal) {
   harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
   BankAccount alice = Account("Alice", 2000);

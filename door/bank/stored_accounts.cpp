@@ -1,10 +1,7 @@
-#include "door/maintenance/account_bytes.h"
-
-#include <algorithm>
+#include "door/bank/stored_accounts.h"
 
 #include "common/lstring.h"
 #include "common/record_fields.h"
-#include "common/seal.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -17,7 +14,7 @@ std::string TextField(std::span<const std::uint8_t> raw, const record_fields::Fi
 
 bool ReadAccounts(platform::RecordFile& file, std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(count * BankAccount::kSize));
-  return file.Read(first * BankAccount::kSize, out);
+  return file.Read(first, out);
 }
 
 std::span<std::uint8_t> RecordIn(std::vector<std::uint8_t>& block, std::uint64_t i) {
@@ -37,12 +34,4 @@ std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("userLocation");
   return LStringView(raw.subspan(field.offset, field.width));
-}
-
-void EncodeSealed(BankAccount& account, std::span<std::uint8_t> out) {
-  account.sealCode.clear();
-  const auto bytes = EncodeRecord(account);
-  account.sealCode = SealText(std::span<const std::uint8_t>(bytes).first(BankAccount::kSealOffset));
-  std::copy(bytes.begin(), bytes.end(), out.begin());
-  EncodeLString(out.subspan(BankAccount::kSealOffset, BankAccount::kSize - BankAccount::kSealOffset), account.sealCode);
 }
