@@ -35,6 +35,13 @@ void WriteJournal(const JournalRecord& journal) {
   Step("journal");
 }
 
+// The journal, then the operation in memory too: from here on a crash or an
+// error finishes the operation rather than forgetting it.
+void WriteJournal(const JournalRecord& journal, const AccountOperation& operation) {
+  WriteJournal(journal);
+  if (operation.inMemory) operation.inMemory();
+}
+
 // First emptied through a flushed rename, so that a lost removal cannot bring
 // an old operation back; then removed.
 void RemoveJournal() {
@@ -139,7 +146,7 @@ void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
 
 void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std::span<const std::uint8_t> record,
                        const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation);
+  JournalRecord j = Prepare(operation, !operation.inMemory);
   j.kind = JournalRecord::Kind::kAppend;
   j.dataFile = dataFile;
   j.recordSize = static_cast<std::uint32_t>(recordSize);
@@ -149,7 +156,7 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
   data.OpenOrCreate(DataPath(dataFile), recordSize);
   const std::uint64_t count = data.RecordCount();
   j.recordsBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
-  WriteJournal(j);
+  WriteJournal(j, operation);
   // At the record boundary: a partial record left at the end is overwritten.
   data.Write(count, record);
   data.Sync();
@@ -158,11 +165,11 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
 }
 
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation);
+  JournalRecord j = Prepare(operation, !operation.inMemory);
   j.kind = JournalRecord::Kind::kReplace;
   j.dataFile = dataFile;
   j.workFile = workFile;
-  WriteJournal(j);
+  WriteJournal(j, operation);
   platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
   AfterTheData(j);
 }

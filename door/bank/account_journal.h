@@ -9,10 +9,12 @@
 // The change is applied to the account as BANKINFO.DAT holds it, not to the
 // one in memory: deposits and withdrawals of the call live in memory and in
 // the call's allowance, which the drop file settles only at the exit, so they
-// must not become stored half-way.  The caller changes gAccount itself, before
-// the call (except for WriteOtherAccountWithAccount).  (A stored record whose
-// seal is broken was reset in memory at entry; then the account in memory is
-// stored as it is.)
+// must not become stored half-way.  The operation's change to the call in
+// memory (gAccount, the call's allowance) is made once VXJOURNL.DAT is
+// written: an error before that ends the call through the exit save, which
+// must then store nothing of the operation.  (A stored record whose seal is
+// broken was reset in memory at entry; then the account in memory, with the
+// change, is stored.)
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,11 @@ struct AccountOperation {
   // filled in, and the caller's name where an entry names no one (an entry
   // for another user carries that user's name).
   std::vector<PassbookEntry> passbook;
+  // The same operation on the call in memory, made once the journal is
+  // written.  Empty: the caller changed gAccount before (a credit already
+  // shown to the caller, which the caller withdraws itself should the
+  // program end first).
+  std::function<void()> inMemory;
 };
 
 // Appends `record` to `dataFile` (created when missing) in the data directory.

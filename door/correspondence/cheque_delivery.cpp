@@ -154,7 +154,7 @@ void DeliverCheques() {
                                stored.kbBanked = AddClamped(stored.kbBanked, credit.kb);
                                stored.timeBanked = AddClamped(stored.timeBanked, credit.minutes);
                              },
-                             {}};
+                             {}, {}};
     for (const Receipt& r : receipts) payment.passbook.push_back(r.entry);
     ReplaceWithAccount(kWorkFile, kChequeFile, payment);
     uncommitted.active = false;

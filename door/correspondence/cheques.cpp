@@ -80,14 +80,15 @@ void SignAndStore(Cheque& c, const std::string& words) {
                "`NWriting cheque... `B[`H" + FormatThousands(c.amount) + (kb ? "`P KB`B] `|`N" : "`P Mins`B] `|`N"));
   SealRecord(c);
   const std::int32_t amount = c.amount;
-  std::int32_t& banked = kb ? gAccount.kbBanked : gAccount.timeBanked;
-  banked = ClampToLong(std::int64_t{banked} - amount);
+  const auto take = [&](BankAccount& account) {
+    std::int32_t& b = kb ? account.kbBanked : account.timeBanked;
+    b = ClampToLong(std::int64_t{b} - amount);
+  };
   // The passbook entry, with the balances after the debit, is stored with it.
-  const AccountOperation debit{[&](BankAccount& stored) {
-                                 std::int32_t& b = kb ? stored.kbBanked : stored.timeBanked;
-                                 b = ClampToLong(std::int64_t{b} - amount);
-                               },
-                               {MakePassbookEntry(kItemCHQ, kb ? amount : 0, 0, kb ? 0 : amount, 0, gAccount)}};
+  BankAccount after = gAccount;
+  take(after);
+  const AccountOperation debit{take, {MakePassbookEntry(kItemCHQ, kb ? amount : 0, 0, kb ? 0 : amount, 0, after)},
+                               [&] { take(gAccount); }};
   AppendWithAccount("CHEQUES.DAT", Cheque::kSize, EncodeRecord(c), debit);
   Pause();
   WriteLog("Sending cheque to " + c.recipient + " for " + words);

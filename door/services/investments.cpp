@@ -158,14 +158,14 @@ void Invest(const KindTexts& k) {
                             "%`B]`N would return " + "`B[`P" + FormatThousands(result) + k.unitProceed);
   if (!Confirmed()) return EndAmountDialogue();
 
-  TakeAmount(k, amount);
   Investment inv = MakeInvestment(k.kind, gCaller.name, amount, days, gConfig.investmentRate);
   // No passbook entry for investing.
   const AccountOperation debit{[&](BankAccount& stored) {
                                  std::int32_t& banked = time ? stored.timeBanked : stored.kbBanked;
                                  banked = ClampToLong(std::int64_t{banked} - amount);
                                },
-                               {}};
+                               {},
+                               [&] { TakeAmount(k, amount); }};
   AppendWithAccount(kInvestFile, Investment::kSize, EncodeRecord(inv), debit);
   if (time) RefreshTimeLeft();
   WriteLog("Investing " + FormatThousands(amount) + k.logUnit + LongToStr(days) + " days");

@@ -58,7 +58,7 @@ void UserRobberyWon(const FoundAccount& found) {
                           account.timeBanked = AddClamped(account.timeBanked, minutes);
                           account.kbBanked = AddClamped(account.kbBanked, kb);
                         },
-                        {}};
+                        {}, {}};
   BankAccount gained = gAccount;
   gain.change(gained);
   gain.passbook.push_back(StampPassbookEntry(victim, MakePassbookEntry(kItemROB, kb, 0, minutes, 0, robbed)));

@@ -295,7 +295,7 @@ TEST_F(Recovery, ARecordWrittenInPlaceWithTheCallersGain) {
   gCaller.name = "John Caller";
   testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(Account(100), Account(200, "Jane Victim")));
   gAccount = DecodeRecord<BankAccount>(Account(100 + 30));
-  AccountOperation gain{[](BankAccount& a) { a.timeBanked += 50; }, {}};
+  AccountOperation gain{[](BankAccount& a) { a.timeBanked += 50; }, {}, {}};
   gain.passbook.push_back(StampPassbookEntry("Jane Victim", MakePassbookEntry(kItemROB, 0, 0, 50, 0, {})));
   gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, 0, 0, 50, DecodeRecord<BankAccount>(Account(180))));
   WriteOtherAccountWithAccount(1, DecodeRecord<BankAccount>(Account(150, "Jane Victim")), gain);
@@ -379,7 +379,7 @@ TEST_F(Recovery, TheChangeGoesOntoTheStoredAccount) {
   // In memory the call has deposited 30 more; that stays out of the stored record.
   Store(Account(100));
   gAccount = DecodeRecord<BankAccount>(Account(130 - 45));
-  AppendWithAccount("CHEQUES.DAT", 4, Bytes{1, 2, 3, 4}, {[](BankAccount& a) { a.timeBanked -= 45; }, {}});
+  AppendWithAccount("CHEQUES.DAT", 4, Bytes{1, 2, 3, 4}, {[](BankAccount& a) { a.timeBanked -= 45; }, {}, {}});
   EXPECT_EQ(StoredTime(), 55);
   EXPECT_EQ(testsupport::ReadBytes(dir / "CHEQUES.DAT"), (Bytes{1, 2, 3, 4}));
   EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT"));
@@ -390,11 +390,48 @@ TEST_F(Recovery, TheChangeGoesOntoTheStoredAccount) {
   Store(damaged);
   CloseBankFile();
   gAccount = DecodeRecord<BankAccount>(Account(0 - 45));
-  AppendWithAccount("CHEQUES.DAT", 4, Bytes{5, 6, 7, 8}, {[](BankAccount& a) { a.timeBanked -= 45; }, {}});
+  AppendWithAccount("CHEQUES.DAT", 4, Bytes{5, 6, 7, 8}, {[](BankAccount& a) { a.timeBanked -= 45; }, {}, {}});
   EXPECT_EQ(StoredTime(), -45);
   const Bytes stored = testsupport::ReadBytes(dir / "BANKINFO.DAT");
   EXPECT_EQ(stored[400], 0);
   EXPECT_TRUE(RecordSealVerifies<BankAccount>(stored));
+}
+
+// The change in memory waits for the journal: an error before it is written
+// ends the call through the exit save, which must store nothing of the
+// operation.  A damaged stored record takes the account in memory with the
+// stored change.
+TEST_F(Recovery, TheChangeInMemoryComesOnceTheJournalIsWritten) {
+  static bool changedInMemory = false;
+  static std::vector<std::string> seen;
+  seen.clear();
+  SetJournalStepHook([](std::string_view step) {
+    seen.push_back(std::string(step) + (changedInMemory ? " after" : " before"));
+  });
+  Store(Account(100));
+  gAccount = DecodeRecord<BankAccount>(Account(130));
+  changedInMemory = false;
+  AppendWithAccount("CHEQUES.DAT", 4, Bytes{1, 2, 3, 4},
+                    {[](BankAccount& a) { a.timeBanked -= 45; }, {}, [] {
+                       gAccount.timeBanked -= 45;
+                       changedInMemory = true;
+                     }});
+  SetJournalStepHook(nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "journal before");
+  EXPECT_EQ(seen.at(1), "data after");
+  EXPECT_EQ(gAccount.timeBanked, 85);
+  EXPECT_EQ(StoredTime(), 55);
+
+  RecordBytes<BankAccount> damaged = Account(500);
+  damaged[400] ^= 1;
+  Store(damaged);
+  CloseBankFile();
+  gAccount = DecodeRecord<BankAccount>(Account(20));
+  AppendWithAccount("CHEQUES.DAT", 4, Bytes{5, 6, 7, 8},
+                    {[](BankAccount& a) { a.timeBanked -= 45; }, {}, [] { gAccount.timeBanked -= 45; }});
+  EXPECT_EQ(StoredTime(), -25);
+  EXPECT_EQ(gAccount.timeBanked, -25);
 }
 
 TEST_F(Recovery, ADamagedJournalIsDropped) {
