@@ -7,6 +7,7 @@
 #include "door/bank/config.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
+#include "door/services/purchase_rules.h"
 #include "door/services/service_screen.h"
 
 namespace {
@@ -19,24 +20,17 @@ std::string Field(const std::string& label, const std::string& value) { return l
 
 std::string RateLines(const std::vector<std::pair<const char*, double>>& rates) {
   std::string text;
-  for (const auto& [label, rate] : rates) text += Field(label, RatePercentText(rate) + "%");
+  for (const auto& [label, rate] : rates) text += Field(label, PercentOneDecimal(rate) + "%");
   return text;
 }
 
 }  // namespace
 
-std::string RatePercentText(double rate) {
-  // A Real6 stays below 1.8e38, so a hundred times it has at most 41 digits.
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", rate * 100.0);
-  return text;
-}
-
 void BankRatesInfo() {
   const BankConfig& c = gConfig;
   ShowPage(Field("`NBBS Name: `B[`P", c.bbsName) + Field("`NLocation: `B[`P", c.bbsLocation) +
            Field("`NSysOp   : `B[`P", c.sysopName) +
-           Field("`NInvestment Interest: `B[`P", RatePercentText(c.investmentRate) + "%"));
+           Field("`NInvestment Interest: `B[`P", PercentOneDecimal(c.investmentRate) + "%"));
   ShowPage(RateLines({{"`NInterest (Time)    : `B[`P", c.timeInterestRate},
                       {"`NInterest (KB)      : `B[`P", c.kbInterestRate},
                       {"`NDaily Time Loan    : `B[`P", c.timeLoanRate},
