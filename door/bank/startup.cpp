@@ -364,6 +364,9 @@ void RunCall() {
   if (!gSession.ansi) RefuseNoAnsi();
   WriteLog(ProductTitle() + " Initialized");
   GreetCaller();
+  // The greeting reaches the caller before the account files are read: on a
+  // large bank that takes a moment, with no wait for output to go out at.
+  FlushDoorOutput();
 
   LocalProgressLine("Initializing & Checking Userfile...");
   SetMessageBaseDirectory(gCall.dataDirectory);
