@@ -90,6 +90,21 @@ int TermScreen::OnBell(void* user) {
   return 1;
 }
 
+namespace {
+
+// How many bytes at the end of `text` begin a UTF-8 character that is not complete.
+std::size_t IncompleteUtf8Tail(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto c = static_cast<unsigned char>(text[text.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void TermScreen::FeedTerminal(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
 }
@@ -178,6 +193,13 @@ void TermScreen::FeedAnsiBbs(std::string_view bytes) {
       if (final == 'J' && params == "2") out += "\x1b[H";
     }
     i = j + 1;
+  }
+  // A UTF-8 character cut between two reads waits for its rest: the emulator
+  // would take the two halves for two broken characters.
+  if (input_ == ScreenInput::kUtf8AnsiBbs && pending_.empty()) {
+    const std::size_t cut = IncompleteUtf8Tail(out);
+    pending_ = out.substr(out.size() - cut);
+    out.resize(out.size() - cut);
   }
   FeedText(out);
 }
