@@ -4,11 +4,11 @@
 #include <string>
 
 #include "common/cp437.h"
-#include "common/lstring.h"
 #include "common/records/bank_account.h"
 #include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
+#include "door/bank/stored_accounts.h"
 #include "door/correspondence/option_screens.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
@@ -23,9 +23,6 @@ namespace {
 
 using cp437::kHLine;
 using cp437::kVLine;
-
-// The name field of an account record (LString[99] at offset 0).
-constexpr std::size_t kNameFieldBytes = 100;
 
 void ShowHeading() {
   DoorWriteLn(ExpandColourCodes("`B" + BoxRule(cp437::kTopLeft, {26, 13, 13, 9, 11}, cp437::kTeeDown, cp437::kTopRight)));
@@ -73,7 +70,7 @@ void UserList() {
   ShowHeading();
   const auto listIfFound = [&](std::span<const std::uint8_t> record) {
     // The name alone decides; only a listed record is decoded in full.
-    if (UpperCase(DecodeLString(record.first(kNameFieldBytes))).find(search) == std::string::npos) return false;
+    if (UpperCase(StoredUserNameView(record)).find(search) == std::string::npos) return false;
     ShowUser(DecodeRecord<BankAccount>(record));
     return true;
   };
