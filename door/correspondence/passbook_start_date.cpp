@@ -21,11 +21,18 @@ int TwoDigitNumber(const std::string& text, std::size_t at) {
 PassbookStartDate StartDateOf(DosDateTime viewed) {
   if (viewed.packed == 0) return {};
   const platform::LocalTime t = viewed.ToLocalTime();
-  return {false, t.day, t.month};
+  return {false, t.year, t.month, t.day};
 }
 
-bool OnOrAfterStart(const PassbookStartDate& start, int month, int day) {
+PassbookStartDate StartDateTyped(int day, int month, const platform::LocalTime& today) {
+  if (month == 0) return {};
+  const bool notAfterToday = month < today.month || (month == today.month && day <= today.day);
+  return {false, notAfterToday ? today.year : today.year - 1, month, day};
+}
+
+bool OnOrAfterStart(const PassbookStartDate& start, int year, int month, int day) {
   if (start.any) return true;
+  if (year != start.year) return year > start.year;
   if (month != start.month) return month > start.month;
   return day >= start.day;
 }

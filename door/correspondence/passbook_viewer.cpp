@@ -97,7 +97,7 @@ PassbookStartDate AskStartDate() {
     const std::string echo = field.Key(DoorReadKey());
     if (!echo.empty()) DoorWrite(echo);
   }
-  return {false, field.Day(), field.Month()};
+  return StartDateTyped(field.Day(), field.Month(), platform::Now());
 }
 
 void ListEntries(const PassbookStartDate& start) {
@@ -111,7 +111,7 @@ void ListEntries(const PassbookStartDate& start) {
     if (!EntryIsFor(record, caller)) return false;
     const PassbookEntry entry = DecodeRecord<PassbookEntry>(record);
     const platform::LocalTime posted = entry.postedAt.ToLocalTime();
-    if (!OnOrAfterStart(start, posted.month, posted.day)) return false;
+    if (!OnOrAfterStart(start, posted.year, posted.month, posted.day)) return false;
     ShowEntry(entry);
     return true;
   };

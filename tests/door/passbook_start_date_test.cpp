@@ -10,34 +10,83 @@ namespace {
 
 struct FilterCase {
   PassbookStartDate start;
-  int month, day;
+  int year, month, day;
   bool shown;
 };
 
-TEST(PassbookStartDate, EntriesOnOrAfterTheDayAndMonthInAnyYear) {
+TEST(PassbookStartDate, EntriesOnOrAfterTheWholeDate) {
   const PassbookStartDate none{};
-  const PassbookStartDate march25{false, 25, 3};
-  const PassbookStartDate zero{false, 0, 0};
-  const PassbookStartDate newYearsEve{false, 31, 12};
+  const PassbookStartDate march25{false, 2026, 3, 25};
+  const PassbookStartDate newYearsEve{false, 2026, 12, 31};
   const FilterCase cases[] = {
-      {none, 1, 1, true},          {none, 12, 31, true},
-      {march25, 4, 2, true},       {march25, 3, 24, false},  // the month decides before the day
-      {march25, 3, 25, true},      {march25, 3, 26, true},
-      {march25, 2, 28, false},     {march25, 1, 31, false},
-      {march25, 12, 1, true},      {zero, 1, 1, true},  // 00/00 lets everything through
-      {zero, 0, 0, true},          {newYearsEve, 12, 31, true},
-      {newYearsEve, 12, 30, false},
+      {none, 1980, 1, 1, true},         {none, 2107, 12, 31, true},
+      {march25, 2026, 4, 2, true},      {march25, 2026, 3, 24, false},  // the month decides before the day
+      {march25, 2026, 3, 25, true},     {march25, 2026, 3, 26, true},
+      {march25, 2026, 2, 28, false},    {march25, 2027, 1, 5, true},    // a later year, whatever its month
+      {march25, 2025, 12, 1, false},    {march25, 2025, 3, 26, false},  // the same day a year before
+      {newYearsEve, 2026, 12, 31, true}, {newYearsEve, 2026, 12, 30, false},
+      {newYearsEve, 2027, 1, 1, true},
   };
   for (const FilterCase& c : cases)
-    EXPECT_EQ(OnOrAfterStart(c.start, c.month, c.day), c.shown)
-        << c.start.day << "/" << c.start.month << " (any " << c.start.any << ") for " << c.day << "/" << c.month;
+    EXPECT_EQ(OnOrAfterStart(c.start, c.year, c.month, c.day), c.shown)
+        << c.start.day << "/" << c.start.month << "/" << c.start.year << " (any " << c.start.any << ") for "
+        << c.day << "/" << c.month << "/" << c.year;
 }
 
-TEST(PassbookStartDate, TheStoredViewingTimeGivesDayAndMonthAndZeroGivesNone) {
+struct TypedCase {
+  int day, month;
+  platform::LocalTime today;
+  int year;  // of the start date; 0 for none
+};
+
+platform::LocalTime Day(int year, int month, int day) {
+  platform::LocalTime t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  return t;
+}
+
+// A typed DD/MM is its latest date that is not after today.
+TEST(PassbookStartDate, ATypedDayAndMonthIsTheirLatestDateNotAfterToday) {
+  const TypedCase cases[] = {
+      {25, 3, Day(2027, 1, 5), 2026},    // January: last year's March
+      {25, 3, Day(2026, 3, 25), 2026},   // today itself
+      {26, 3, Day(2026, 3, 25), 2025},   // tomorrow is last year's
+      {25, 3, Day(2026, 12, 31), 2026},  // the year's end
+      {31, 12, Day(2026, 12, 31), 2026},
+      {1, 1, Day(2027, 1, 1), 2027},
+      {2, 1, Day(2027, 1, 1), 2026},
+      {29, 2, Day(2028, 2, 29), 2028},  // a leap day, on the leap day
+      {29, 2, Day(2027, 3, 1), 2027},   // and in a year without one: it sorts after the 28th
+      {1, 3, Day(2028, 2, 29), 2027},
+      {0, 0, Day(2027, 1, 5), 0},  // 00/00: every entry
+      {5, 0, Day(2027, 1, 5), 0},
+  };
+  for (const TypedCase& c : cases) {
+    const PassbookStartDate start = StartDateTyped(c.day, c.month, c.today);
+    const std::string what = std::to_string(c.day) + "/" + std::to_string(c.month) + " on " +
+                             std::to_string(c.today.day) + "/" + std::to_string(c.today.month) + "/" +
+                             std::to_string(c.today.year);
+    if (c.year == 0) {
+      EXPECT_TRUE(start.any) << what;
+      continue;
+    }
+    EXPECT_FALSE(start.any) << what;
+    EXPECT_EQ(start.year, c.year) << what;
+    EXPECT_EQ(start.month, c.month) << what;
+    EXPECT_EQ(start.day, c.day) << what;
+    // Today's own entries are always in the list.
+    EXPECT_TRUE(OnOrAfterStart(start, c.today.year, c.today.month, c.today.day)) << what;
+  }
+}
+
+TEST(PassbookStartDate, TheStoredViewingTimeGivesItsDateAndZeroGivesNone) {
   EXPECT_TRUE(StartDateOf(DosDateTime{0}).any);
   const std::uint32_t date = ((2026 - 1980) << 9) | (3 << 5) | 20;
   const PassbookStartDate start = StartDateOf(DosDateTime{(date << 16) | (9 << 11)});
   EXPECT_FALSE(start.any);
+  EXPECT_EQ(start.year, 2026);
   EXPECT_EQ(start.day, 20);
   EXPECT_EQ(start.month, 3);
 }

@@ -4,7 +4,6 @@
 // options menu.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,19 +51,6 @@ inline harness::Bytes Entry(const std::string& name, std::uint32_t postedAt, std
   Put32(e, 48, minIn);
   Put32(e, 56, timeBalance);
   return e;
-}
-
-inline std::tm Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-inline std::string TodaysMonth() {
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return kMonths[Today().tm_mon];
 }
 
 inline std::string Hl(int n) {

@@ -1,7 +1,8 @@
 // The passbook viewer as a caller sees it: every entry, those since the date
 // kept from entry or a typed one (the DD/MM field with its backspace), the
 // pause every 16 entries and its abort, the help page, and the viewing time
-// stored in the account.
+// stored in the account.  The door runs on fixed dates (in January, at the
+// year's end, on a leap day), never on today's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,12 +30,20 @@ void AskPassbook(harness::PtyProgram& door, const std::string& choice) {
   door.CallerType(choice);
 }
 
-const std::string kToday = TodaysMonth() + " " + (Today().tm_mday < 10 ? "0" : "") + std::to_string(Today().tm_mday);
+// A day the door runs on, and what "since 25/03" lists then.
+struct ViewDay {
+  int year, month, day;
+  std::string shown;                  // the date column of the visit's own entry
+  std::vector<std::string> since2503;  // the entries listed since the typed 25/03
+};
 
-class PassbookView : public BankOptions {
+std::ostream& operator<<(std::ostream& out, const ViewDay& d) { return out << d.shown << " " << d.year; }
+
+class PassbookView : public BankOptions, public ::testing::WithParamInterface<ViewDay> {
  protected:
   void SetUp() override {
     BankOptions::SetUp();
+    fx.RunOnDate(GetParam().year, GetParam().month, GetParam().day);
     WriteBankFile(fx, Account("John Caller", 70, 0, 0, 0, 1, 0, DosDate(2026, 3, 20)));
     harness::WriteFileBytes(fx.DataFile("PASSBOOK.DAT"),
                             Concat({Entry("John Caller", DosDate(2025, 3, 24), 4, 30, 30),
@@ -44,7 +53,9 @@ class PassbookView : public BankOptions {
   }
 };
 
-TEST_F(PassbookView, EntireThenSinceATypedDateThenAllWith0000) {
+TEST_P(PassbookView, EntireThenSinceATypedDateThenAllWith0000) {
+  const ViewDay& day = GetParam();
+  const std::string& kToday = day.shown;
   auto door = Enter();
   auto& screen = door->CallerScreen();
 
@@ -72,7 +83,8 @@ TEST_F(PassbookView, EntireThenSinceATypedDateThenAllWith0000) {
   ASSERT_TRUE(BackAtMenu(*door));
 
   // Latest changes: the date kept from entry is offered, the caller types
-  // 25/03 after trying the backspace (over the slash too).
+  // 25/03 after trying the backspace (over the slash too): its latest date
+  // that is not after today.
   AskPassbook(*door, "v");
   ASSERT_TRUE(door->WaitForCallerText("Passbook last viewed on Mar 20.  Is this OK? (y/n)"));
   door->CallerType("n");
@@ -91,7 +103,7 @@ TEST_F(PassbookView, EntireThenSinceATypedDateThenAllWith0000) {
   ASSERT_TRUE(door->WaitForCallerText("[25/03]"));
   door->CallerType("4\r");  // no sixth character
   ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
-  EXPECT_EQ(ListedDates(screen), (std::vector<std::string>{"Apr 02", "Mar 25", kToday})) << screen.Dump();
+  EXPECT_EQ(ListedDates(screen), day.since2503) << screen.Dump();
   door->CallerType(" ");
   ASSERT_TRUE(BackAtMenu(*door));
 
@@ -104,24 +116,23 @@ TEST_F(PassbookView, EntireThenSinceATypedDateThenAllWith0000) {
   door->CallerType(" ");
   Quit(*door);
 
-  // Viewing stored today's date in the account.
+  // Viewing stored the visit's date in the account.
   const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
-  const std::tm local = Today();
-  const std::uint16_t today =
-      static_cast<std::uint16_t>(((local.tm_year + 1900 - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const auto today = static_cast<std::uint16_t>(((day.year - 1980) << 9) | (day.month << 5) | day.day);
   EXPECT_EQ(U16At(bank, 244), today);
   EXPECT_TRUE(AccountSealVerifies(bank));
 }
 
-TEST_F(PassbookView, KeepingTheOfferedDateListsSinceThenAndTheHelpPage) {
+TEST_P(PassbookView, KeepingTheOfferedDateListsSinceThenAndTheHelpPage) {
+  const std::string& kToday = GetParam().shown;
   auto door = Enter();
   auto& screen = door->CallerScreen();
   AskPassbook(*door, "v");
   ASSERT_TRUE(door->WaitForCallerText("Is this OK?"));
   door->CallerType("y");
   ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
-  // 20 March on, in any year.
-  EXPECT_EQ(ListedDates(screen), (std::vector<std::string>{"Mar 24", "Apr 02", "Mar 25", kToday})) << screen.Dump();
+  // From 20 March 2026 on: the stored date holds its year, so 24 March 2025 is not listed.
+  EXPECT_EQ(ListedDates(screen), (std::vector<std::string>{"Apr 02", "Mar 25", kToday})) << screen.Dump();
   door->CallerType(" ");
   ASSERT_TRUE(BackAtMenu(*door));
 
@@ -145,7 +156,18 @@ TEST_F(PassbookView, KeepingTheOfferedDateListsSinceThenAndTheHelpPage) {
   Quit(*door);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    FixedDays, PassbookView,
+    ::testing::Values(ViewDay{2027, 1, 5, "Jan 05", {"Apr 02", "Mar 25", "Jan 05"}},   // 25/03 is last year's
+                      ViewDay{2026, 12, 31, "Dec 31", {"Apr 02", "Mar 25", "Dec 31"}},  // this year's
+                      ViewDay{2028, 2, 29, "Feb 29", {"Feb 29"}}),                      // 25 March 2027
+    [](const ::testing::TestParamInfo<ViewDay>& day) {
+      return std::to_string(day.param.year) + "_" + std::to_string(day.param.month) + "_" +
+             std::to_string(day.param.day);
+    });
+
 TEST_F(BankOptions, PassbookPausesEvery16EntriesAndAborts) {
+  fx.RunOnDate(2026, 6, 15);
   WriteAccount(fx);
   std::vector<harness::Bytes> entries;
   for (int i = 1; i <= 20; ++i) {
@@ -163,7 +185,7 @@ TEST_F(BankOptions, PassbookPausesEvery16EntriesAndAborts) {
   door->CallerType("x");
   ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
   EXPECT_EQ(screen.Row(5).substr(0, 3), "├");  // the heading again
-  EXPECT_EQ(ListedDates(screen), (std::vector<std::string>{"Jan 17", "Jan 18", "Jan 19", "Jan 20", kToday}));
+  EXPECT_EQ(ListedDates(screen), (std::vector<std::string>{"Jan 17", "Jan 18", "Jan 19", "Jan 20", "Jun 15"}));
   door->CallerType(" ");
   ASSERT_TRUE(BackAtMenu(*door));
 

@@ -43,6 +43,11 @@ class DoorFixture {
   // The door started as a BBS starts it: "-P<BBS directory>" and `extraArgs`,
   // from the door directory, the caller on a pseudo-terminal (COM1 in the
   // drop file), the local console on another.
+  // From now on the door runs on a clock whose date is the one given (the
+  // time of day runs as on the system's clock), so that what the test
+  // expects does not depend on the day it runs.
+  void RunOnDate(int year, int month, int day);
+
   LaunchOptions DoorLaunch(const std::vector<std::string>& extraArgs = {}) const;
   std::unique_ptr<PtyProgram> StartDoor(const std::vector<std::string>& extraArgs = {});
   std::unique_ptr<PtyProgram> Start(LaunchOptions options);
@@ -52,6 +57,7 @@ class DoorFixture {
   std::string bbsDir_;
   std::string doorDir_;
   std::string programPath_;
+  std::string today_;  // YYYY-MM-DD for the dated door; empty for the system's date
 };
 
 }  // namespace harness
