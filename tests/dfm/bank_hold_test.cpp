@@ -86,14 +86,32 @@ const std::string kCallerOnNode3 =
     "Vaulteron 2.00a [RemoteAccess] is in use on node 3 by Jane Other.\r\n\r\n\r\n\r\n\r\n3\r\nJane Other\r\n";
 
 TEST_F(BankHoldTest, HeldByAnotherProgramTheManagerIsReadOnlyAndLeavesTheFlag) {
-  const OtherHolder caller(kCallerOnNode3);
-  {
+  const struct {
+    std::string lines;
+    const char* reason;
+  } cases[] = {
+      {kCallerOnNode3, "Vaulteron is in use by Jane Other on node 3"},
+      {InUseFlagText("Vaulteron 2.00a [RemoteAccess]", 1, "the nightly maintenance"),
+       "Vaulteron is in use by the nightly maintenance on node 1"},
+      {InUseFlagText("Vaulteron Datafile Manager", 0, "the datafile manager"),
+       "Vaulteron is in use by the datafile manager"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    {
+      const OtherHolder other(c.lines);
+      {
+        const BankHold hold;
+        EXPECT_EQ(ReadOnlyReason(), c.reason);
+      }
+      EXPECT_FALSE(ReadOnly());
+      const harness::Bytes flag = FileBytes("VXINUSE.FLG");
+      EXPECT_EQ(std::string(flag.begin(), flag.end()), c.lines);
+    }
+    // Once the holder has gone, the manager takes the bank.
     const BankHold hold;
-    EXPECT_EQ(ReadOnlyReason(), "Vaulteron is in use by Jane Other on node 3");
+    EXPECT_FALSE(ReadOnly());
   }
-  EXPECT_FALSE(ReadOnly());
-  const harness::Bytes flag = FileBytes("VXINUSE.FLG");
-  EXPECT_EQ(std::string(flag.begin(), flag.end()), kCallerOnNode3);
 }
 
 struct FormCase {
