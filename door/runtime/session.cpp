@@ -202,6 +202,7 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
 
   FlushDoorOutput();  // anything still meant for a line of an earlier start
   line.reset();
+  ForgetCallerKeys();
   if (!IsLocalMode()) {
     gSession.fossilPort = gSession.comPort - 1;
     std::string reason;

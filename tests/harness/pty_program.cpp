@@ -132,7 +132,7 @@ void PtyProgram::Start(const std::source_location& where) {
     ws.ws_col = 80;
     ::ioctl(callerMaster_, TIOCSWINSZ, &ws);
   }
-  if (o.caller == CallerLine::kSocket) {
+  if (o.caller == CallerLine::kSocket || o.caller == CallerLine::kRawSocket) {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
       FAIL_AT_CALLER << "socketpair for the caller line failed: " << std::strerror(errno);
@@ -194,6 +194,7 @@ void PtyProgram::Start(const std::source_location& where) {
   if (o.caller == CallerLine::kPty) port = callerSlavePath_;
   if (callerOnStdio) port = "stdio";
   if (o.caller == CallerLine::kSocket) port = "socket:" + std::to_string(inheritedSocket_);
+  if (o.caller == CallerLine::kRawSocket) port = "raw:" + std::to_string(inheritedSocket_);
   std::vector<std::string> envStrings = BuildEnvironment(o, port);
   std::vector<char*> envp = CStrings(envStrings);
   std::vector<std::string> argStrings;
@@ -354,7 +355,8 @@ void PtyProgram::ReadFrom(int& fd, std::string* sink, TermScreen* screen) {
     if (n > 0) {
       const std::string_view chunk(buffer, static_cast<std::size_t>(n));
       if (sink != nullptr) sink->append(chunk);
-      if (screen != nullptr) screen->Feed(fd == callerSocket_ ? TelnetData(chunk) : std::string(chunk));
+      const bool telnet = fd == callerSocket_ && options_.caller == CallerLine::kSocket;
+      if (screen != nullptr) screen->Feed(telnet ? TelnetData(chunk) : std::string(chunk));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

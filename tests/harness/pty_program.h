@@ -40,6 +40,9 @@ enum class CallerLine {
   // go out as they are (telnet commands included; a data 255 must be doubled);
   // the caller's screen gets the data of the telnet stream.
   kSocket,
+  // The same socket pair carrying the caller's bytes as they are
+  // (VLTRN_PORT=raw:N), as a BBS that does the telnet itself hands them over.
+  kRawSocket,
 };
 enum class Console {
   kPty,       // a pseudo-terminal: controlling terminal, stdin, stdout and stderr
@@ -98,8 +101,8 @@ class PtyProgram {
   void EndCallerInput();
   void StopReadingCallerOutput();
   void Signal(int signalNumber);
-  // With kSocket: the BBS's own descriptor of the program's end, to take the
-  // call back after the program has ended.
+  // With kSocket or kRawSocket: the BBS's own descriptor of the program's
+  // end, to take the call back after the program has ended.
   int BbsSocket() const { return bbsSocket_; }
 
   // ---- output ----
@@ -108,7 +111,7 @@ class PtyProgram {
   // What went to standard error (with stderrToPipe or headless) and standard output (headless).
   const std::string& Stderr() const { return stderr_; }
   const std::string& Stdout() const { return stdout_; }
-  // With kSocket: every byte that came over the connection, telnet as it was.
+  // With kSocket or kRawSocket: every byte that came over the connection, telnet as it was.
   const std::string& CallerStream() const { return callerStream_; }
 
   // ---- waits: each pumps output; on timeout it adds a test failure (at the
