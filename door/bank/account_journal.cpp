@@ -80,7 +80,14 @@ JournalRecord Prepare(const AccountOperation& operation, bool inMemory = true) {
     if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
       j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
   }
+  if (!operation.messages.empty()) j.messages = PlaceOneLineMessages(gCall.dataDirectory, operation.messages);
   return j;
+}
+
+void WriteMessages(const JournalRecord& j) {
+  if (j.messages.messages.empty()) return;
+  StorePlacedMessages(gCall.dataDirectory, j.messages);
+  Step("messages");
 }
 
 // Each entry appended unless it already stands at its place.
@@ -126,6 +133,7 @@ void AfterTheData(const JournalRecord& j) {
   Step("data");
   WriteStoredAccount(BankFile(), j);
   WritePassbook(j);
+  WriteMessages(j);
   RemoveJournal();
 }
 
@@ -221,6 +229,7 @@ void RecoverAccountJournal() {
       WriteStoredAccount(bank, j);
     bank.Close();
     WritePassbook(j);
+    WriteMessages(j);
   }
   RemoveJournal();
 }

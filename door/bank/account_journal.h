@@ -15,6 +15,7 @@
 // must then store nothing of the operation.  (A stored record whose seal is
 // broken was reset in memory at entry; then the account in memory, with the
 // change, is stored.)
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,9 @@ struct AccountOperation {
   // shown to the caller, which the caller withdraws itself should the
   // program end first).
   std::function<void()> inMemory;
+  // One-line bank messages the operation sends (from, to, subject, line):
+  // each is written once, also when a crash leaves them to the next start.
+  std::vector<std::array<std::string, 4>> messages = {};
 };
 
 // Appends `record` to `dataFile` (created when missing) in the data directory.
@@ -55,7 +59,8 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // does not decode is a torn write from before the operation began: removed.
 void RecoverAccountJournal();
 
-// Called after each durable step ("journal", "data", "account", "passbook", "done");
+// Called after each durable step ("journal", "data", "account", "passbook",
+// "messages", "done");
 // tests kill the program there.  Null by default.
 using JournalStepHook = void (*)(std::string_view step);
 void SetJournalStepHook(JournalStepHook hook);

@@ -29,7 +29,7 @@ void LoadConfig() {
   if (!file.Open(path, BankConfig::kSize)) {
     // A file that is there but cannot be read says why.
     const int why = platform::ReadRefusal(path);
-    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP.EXE" +
+    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP" +
                   (why != 0 && why != ENOENT ? std::string(": ") + std::strerror(why) : std::string()));
   }
   const auto record = file.Read(0);

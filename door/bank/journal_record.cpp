@@ -27,12 +27,14 @@ bool PlainFileName(const std::string& name) {
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& j) {
   const std::size_t n = j.record.size() > JournalRecord::kMaxRecord ? JournalRecord::kMaxRecord : j.record.size();
   const std::size_t entries = j.passbook.size();
-  std::vector<std::uint8_t> out(kFixed + n + 8 + entries * PassbookEntry::kSize + 4, 0);
+  std::size_t messageBytes = 8;
+  for (const PlacedMessage& m : j.messages.messages) messageBytes += MessageHeader::kSize + m.text.size();
+  std::vector<std::uint8_t> out(kFixed + n + 8 + entries * PassbookEntry::kSize + messageBytes + 4, 0);
   const std::span<std::uint8_t> b(out);
   b[0] = 'V';
   b[1] = 'X';
   b[2] = 'J';
-  b[3] = '1';
+  b[3] = '2';
   PutU8(b, 4, static_cast<std::uint8_t>(j.kind));
   EncodeLString(b.subspan(5, kNameField), j.dataFile);
   EncodeLString(b.subspan(18, kNameField), j.workFile);
@@ -51,21 +53,55 @@ std::vector<std::uint8_t> EncodeJournal(const JournalRecord& j) {
     std::copy(entry.begin(), entry.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
     at += PassbookEntry::kSize;
   }
+  PutU32(b, at, j.messages.headersBefore);
+  PutU32(b, at + 4, static_cast<std::uint32_t>(j.messages.messages.size()));
+  at += 8;
+  for (const PlacedMessage& m : j.messages.messages) {
+    const RecordBytes<MessageHeader> header = EncodeRecord(m.header);
+    std::copy(header.begin(), header.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += MessageHeader::kSize;
+    std::copy(m.text.begin(), m.text.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += m.text.size();
+  }
   PutU32(b, at, Crc32OfBuffer(b.first(at)));
   return out;
 }
 
 std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
   if (b.size() < kFixed + 12) return std::nullopt;
-  if (b[0] != 'V' || b[1] != 'X' || b[2] != 'J' || b[3] != '1') return std::nullopt;
+  if (b[0] != 'V' || b[1] != 'X' || b[2] != 'J' || (b[3] != '1' && b[3] != '2')) return std::nullopt;
+  const bool withMessages = b[3] == '2';
   const std::size_t n = GetU16(b, 2669);
   if (n > JournalRecord::kMaxRecord || b.size() < kFixed + n + 12) return std::nullopt;
-  const std::size_t entries = GetU32(b, kFixed + n + 4);
-  // The count must account for exactly the bytes there are (no overflow: both sides are bounded by the size).
-  if ((b.size() - (kFixed + n + 12)) / PassbookEntry::kSize != entries ||
-      (b.size() - (kFixed + n + 12)) % PassbookEntry::kSize != 0)
-    return std::nullopt;
   const std::size_t end = b.size() - 4;
+  const std::size_t entries = GetU32(b, kFixed + n + 4);
+  const std::size_t entriesAt = kFixed + n + 8;
+  // Every count must account for exactly the bytes there are (no overflow:
+  // each is checked against what is left before it is multiplied).
+  if (entries > (end - entriesAt) / PassbookEntry::kSize) return std::nullopt;
+  std::size_t at = entriesAt + entries * PassbookEntry::kSize;
+  PlacedMessages messages;
+  if (withMessages) {
+    if (end - at < 8) return std::nullopt;
+    messages.headersBefore = GetU32(b, at);
+    const std::size_t count = GetU32(b, at + 4);
+    at += 8;
+    if (count > (end - at) / MessageHeader::kSize) return std::nullopt;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (end - at < MessageHeader::kSize) return std::nullopt;
+      PlacedMessage m;
+      m.header = DecodeRecord<MessageHeader>(b.subspan(at, MessageHeader::kSize));
+      at += MessageHeader::kSize;
+      if (m.header.textOffset < 0 || m.header.textLength < 0 || m.header.textLength > kMaxMessageTextBytes ||
+          static_cast<std::size_t>(m.header.textLength) > end - at)
+        return std::nullopt;
+      const auto length = static_cast<std::size_t>(m.header.textLength);
+      m.text.assign(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + length));
+      at += length;
+      messages.messages.push_back(std::move(m));
+    }
+  }
+  if (at != end) return std::nullopt;
   if (GetU32(b, end) != Crc32OfBuffer(b.first(end))) return std::nullopt;
 
   JournalRecord j;
@@ -84,8 +120,9 @@ std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> b) {
   j.passbookBefore = GetU32(b, kFixed + n);
   j.passbook.resize(entries);
   for (std::size_t k = 0; k < entries; ++k)
-    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(kFixed + n + 8 + k * PassbookEntry::kSize),
+    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(entriesAt + k * PassbookEntry::kSize),
                 PassbookEntry::kSize, j.passbook[k].begin());
+  j.messages = std::move(messages);
 
   if (!PlainFileName(j.dataFile) || j.accountIndex < 0) return std::nullopt;
   if (j.kind == JournalRecord::Kind::kAppend) {

@@ -5,7 +5,7 @@
 // what a crash cut short.
 //
 //   offset  width  field
-//        0      4  "VXJ1"
+//        0      4  "VXJ2"
 //        4      1  kind: 1 a record appended to the data file, 2 a work file renamed over it,
 //                  3 another user's account written in place in the data file, BANKINFO.DAT
 //        5     13  data file name, LString[12]
@@ -21,13 +21,19 @@
 //   2671+n      4  records in PASSBOOK.DAT before the operation's entries
 //   2675+n      4  number m of passbook entries
 //   2679+n   60*m  the entries, stamped (each with its holder's name)
+//   then        4  headers in VXMSGHDR.DAT before the operation's messages
+//               4  number k of messages
+//                  k times: the header as it is stored (129 bytes, its text's
+//                  place and length filled in), then its text (textLength bytes)
 //     end       4  CRC-32 of all bytes before it
+// A journal marked "VXJ1" has no message part (the messages' counts and all).
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "common/message_base.h"
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 
@@ -47,6 +53,7 @@ struct JournalRecord {
   std::vector<std::uint8_t> record;  // kRewrite: the other account before and after
   std::uint32_t passbookBefore = 0;
   std::vector<RecordBytes<PassbookEntry>> passbook;
+  PlacedMessages messages;
 };
 
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& journal);

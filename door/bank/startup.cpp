@@ -33,6 +33,7 @@
 #include "door/bank/passbook.h"
 #include "door/bank/pause.h"
 #include "door/bank/save_on_exit.h"
+#include "door/bank/unknown_switches.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/bbs_family.h"
@@ -409,6 +410,7 @@ void RunDoor() {
     PrintUsage();
     platform::EndProgram(0);
   }
+  NameUnknownSwitches();
   RunStartupCommon();
   if (gCall.maintenanceMode) RunMaintenanceMode();
   RunCall();

@@ -176,6 +176,7 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   gSession.useDorinfo1 = false;
   gSession.shellAndChatDisabled = false;
   gSession.checksSuspended = false;
+  gSession.timeLimitHeld = false;
   gSession.properCaseInput = false;
   gSession.inUseFileCreated = false;
 
@@ -248,7 +249,7 @@ void CheckSession(bool force) {
   } else if (!force) {
     return;
   }
-  if (SecondsLeft() <= 0) {
+  if (!gSession.timeLimitHeld && SecondsLeft() <= 0) {
     sessionEnding = true;
     DoorWrite("\x1b[0m");
     SetForeground(12);

@@ -67,7 +67,9 @@ TEST(RecordFields, ConfigurationFieldsCarryOffsetTypeAndRange) {
   EXPECT_EQ(Named(fields, "bbsType").min, 1);
   EXPECT_EQ(Named(fields, "bbsType").max, 3);
   EXPECT_EQ(Named(fields, "robPenalties[4].lockoutDays").max, 255);
-  EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").min, -2147483648LL);
+  EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").min, 0);  // a fine is never negative
+  EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").max, 2147483647LL);
+  EXPECT_EQ(Named(fields, "dailyTimeDepositLimit").min, 0);
   EXPECT_EQ(Named(fields, "bbsName").capacity, 99u);
   EXPECT_FALSE(Named(fields, "reserved").Changeable());
 }
@@ -122,7 +124,9 @@ TEST(RecordFields, BadValuesAreRefusedAndTheRecordStaysUnchanged) {
       {"bracketColour", "16", "outside 0..15"},
       {"logStyle", "5", "outside 0..4"},
       {"robPenalties[1].lockoutDays", "256", "outside 0..255"},
-      {"robPenalties[1].bbsTimeFine", "2147483648", "outside -2147483648..2147483647"},
+      {"robPenalties[1].bbsTimeFine", "2147483648", "outside 0..2147483647"},
+      {"robPenalties[1].bbsTimeFine", "-1", "robPenalties[1].bbsTimeFine: -1 is outside 0..2147483647"},
+      {"maxTimeInvestmentDays[2]", "-14", "outside 0..2147483647"},
       {"maxChequeTime[3]", "12x", "'12x' is not a whole number"},
       {"maxChequeTime[3]", "", "is not a whole number"},
       {"maxChequeTime[3]", "1.5", "is not a whole number"},
@@ -152,8 +156,9 @@ TEST(RecordFields, BadValuesAreRefusedAndTheRecordStaysUnchanged) {
 
 TEST(RecordFields, GoodValuesAtTheirBounds) {
   ConfigBytes c;
-  EXPECT_EQ(c.Set("robPenalties[1].bbsTimeFine", "-2147483648"), "");
-  EXPECT_EQ(c.Show("robPenalties[1].bbsTimeFine"), "-2147483648");
+  EXPECT_EQ(c.Set("robPenalties[1].bbsTimeFine", "7"), "");
+  EXPECT_EQ(c.Set("robPenalties[1].bbsTimeFine", "0"), "");
+  EXPECT_EQ(c.Show("robPenalties[1].bbsTimeFine"), "0");
   EXPECT_EQ(c.Set("robPenalties[1].bbsKbFine", "+2147483647"), "");
   EXPECT_EQ(c.Show("robPenalties[1].bbsKbFine"), "2147483647");
   EXPECT_EQ(c.Set("bbsName", std::string(99, 'x')), "");

@@ -107,7 +107,7 @@ TEST_F(LoadConfigTest, FoundInLowerCaseAndWithAnEmptyModulePath) {
 }
 
 TEST_F(LoadConfigTest, MissingFileRefusesToStart) {
-  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "VLTRN\\.CFG not found, please run VXSETUP\\.EXE");
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "VLTRN\\.CFG not found, please run VXSETUP\n");
 }
 
 TEST_F(LoadConfigTest, MissingModuleDirectoryRefusesToStart) {

@@ -72,6 +72,15 @@ std::string ShownLine(const std::string& show, const std::string& name) {
   return "";
 }
 
+// The line of `--help` for one setting (the list comes last), indented by
+// two, blanks squeezed.
+std::string HelpLine(const std::string& help, const std::string& name) {
+  std::string last;
+  for (std::size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+    if (help.compare(at, name.size() + 3, "  " + name + " ") == 0) last = help.substr(at + 2, end - at - 2);
+  return ShownLine(last, name);
+}
+
 class SetupCommand : public ::testing::Test {
  protected:
   TempDir dir;
@@ -235,6 +244,12 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"entryKbLoanRate=-1", "entryKbLoanRate"},
       {"bankRobWinTime=1.5", "bankRobWinTime: '1.5' is outside 0..1"},
       {"robPenalties[3].timeLeftFineRate=2", "robPenalties[3].timeLeftFineRate: '2' is outside 0..1"},
+      // Whole-number limits, prices, fees, fines and levels are never negative.
+      {"maxChequeTime[3]=-5", "maxChequeTime[3]: -5 is outside 0..2147483647"},
+      {"timeLoanLimit=-1", "timeLoanLimit"},
+      {"dailyKbDepositLimit=100,200,-300,400,500,600", "dailyKbDepositLimit"},
+      {"robPenalties[1].bbsTimeFine=-30", "robPenalties[1].bbsTimeFine: -30 is outside 0..2147483647"},
+      {"robPenalties[4].securityLevel=-1", "robPenalties[4].securityLevel"},
       {"bbsName=" + std::string(100, 'x'), "bbsName"},
       {"bbsName=\u20AC", "bbsName"},
       {"=5", "names no field"},
@@ -277,9 +292,29 @@ TEST_F(SetupCommand, FileProblemsAreNamed) {
 TEST_F(SetupCommand, UsageErrorsAndHelp) {
   const Outcome help = RunVxSetup(dir.Path(), {"--help"});
   EXPECT_EQ(help.code, 0);
-  for (const char* part : {"init", "show", "set", "--force", "maxChequeTime[3]", "robPenalties[2].lockoutDays",
+  for (const char* part : {"init", "show", "set", "--force", "'maxChequeTime[3]=90'", "'robPenalties[2].lockoutDays=5'",
                            "Exit status"})
     EXPECT_TRUE(Contains(help.out, part)) << part;
+  // Every setting with its type and range; the penalty sets' fields once for all eleven.
+  EXPECT_EQ(HelpLine(help.out, "bbsType"), "bbsType byte 1..3");
+  EXPECT_EQ(HelpLine(help.out, "pauseSeconds"), "pauseSeconds decimal number 0..60");
+  EXPECT_EQ(HelpLine(help.out, "maxChequeTime"), "maxChequeTime 6 values [1..6], each longint 0..2147483647");
+  EXPECT_EQ(HelpLine(help.out, "robPenalties[0..10].lockoutDays"), "robPenalties[0..10].lockoutDays byte 0..255");
+  EXPECT_EQ(HelpLine(help.out, "robPenalties[0..10].kbLeftFineRate"),
+            "robPenalties[0..10].kbLeftFineRate decimal number 0..1");
+  EXPECT_EQ(HelpLine(help.out, "bbsName"), "bbsName text of up to 99 characters");
+  Init();
+  const Outcome show = RunVxSetup(dir.Path(), {"show"});
+  int names = 0;
+  for (std::size_t at = 0, end; (end = show.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = show.out.substr(at, end - at);
+    if (line.empty() || line[0] == '#') continue;
+    std::string name = line.substr(0, line.find(' '));
+    if (name.rfind("robPenalties[", 0) == 0) name = "robPenalties[0..10]" + name.substr(name.find(']') + 1);
+    EXPECT_TRUE(Contains(help.out, "\n  " + name + " ")) << name;
+    ++names;
+  }
+  EXPECT_EQ(names, 56 + 11 * 12);
 
   const std::vector<std::vector<std::string>> bad = {
       {}, {"frobnicate"}, {"show", "--force"}, {"init", "--quiet"}, {"set"}, {"set", ".", "bbsType"},

@@ -95,6 +95,27 @@ TEST_F(Modules, ModuleChangesBankedTimeAndKbLeftAndTalksToTheCaller) {
   EXPECT_TRUE(AccountSealVerifies(bank));
 }
 
+// A number line is read from its start, whatever follows the digits: the
+// module's "90abc" on line 15 is 90 banked minutes, and the call goes on.
+TEST_F(Modules, ANumberWithLettersAfterItIsTakenFromTheStartOfItsLine) {
+  Script("tag.sh",
+         "awk '{ sub(/\\r$/, \"\") } NR == 15 { $0 = \"90abc\" } NR == 16 { $0 = \"450 KB\" } "
+         "{ printf \"%s\\r\\n\", $0 }' VXINFO.DAT > VXINFO.NEW && mv VXINFO.NEW VXINFO.DAT\n");
+  Index({{"Tag", "tag.sh"}});
+  auto door = StartAtMenu();
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  ASSERT_TRUE(BalanceShows(*door, 6, "90"));
+  ASSERT_TRUE(BalanceShows(*door, 7, "450"));
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("qy");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_EQ(I32At(Bank(), 266), 90);
+  EXPECT_EQ(I32At(Bank(), 270), 450);
+}
+
 TEST_F(Modules, ModuleThatLeavesTheFileAsWrittenChangesNothing) {
   Script("look.sh", "cp VXINFO.DAT SEEN.DAT\nsleep 1\n");
   Index({{"Look", "LOOK.SH"}});  // found whatever the letter case
