@@ -181,7 +181,7 @@ TEST(DoorScreens, GreetingAndExitScreens) {
                     "\r\n" + kP + " " + kBullet + " " + kN + "Compiled on 06/24/95 at 03:06pm\r\n" + kP + " " +
                         kBullet + " " + kN + "Initializing on ",
                     "m\r\n" + kP + " " + kBullet + " " + kN + "Loading Vaulteron...\r\n" + kB + Lines(78) + "\r\n",
-                    "\x1b[2J" + title + kP + " " + kBullet + " " + kN + "Saving bank information...\r\n" + kP + " " +
+                    "\x1b[2J\x1b[H" + title + kP + " " + kBullet + " " + kN + "Saving bank information...\r\n" + kP + " " +
                         kBullet + " " + kN + "Returning to " + kB + "[" + kP + "Harness Test BBS" + kB + "]" + kN +
                         "...\r\n" + kB + Lines(78) + "\r\n",
                 });
@@ -205,7 +205,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
                                  {"Vaulteron 2.00a [RemoteAccess] is in use on node 4 by Jane Other.", "", "", "",
                                   "", "4", "Jane Other"});
        },
-       "\x1b[2J" + red + Lines(3) + brightRed + "[" + white + "Vaulteron v2.00a" + brightRed + "]" + red +
+       "\x1b[2J\x1b[H" + red + Lines(3) + brightRed + "[" + white + "Vaulteron v2.00a" + brightRed + "]" + red +
            Lines(57) + "\r\n" + white + " Sorry, Vaulteron is already being used by Jane Other on node 4,\r\n" +
            white + " and cannot be run by more than one person at the same time.  Please try\r\n" + white +
            " again in a few minutes.\r\n" + red + Lines(78) + "\r\n"},
@@ -222,7 +222,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
          mine.lockoutDays = 3;
          WriteAccount(fx, mine);
        },
-       "\x1b[2J" + red + Lines(28) + brightRed + "[\x1b[1;37;41m Vaulteron Lockout \x1b[1;31;40m]" + red +
+       "\x1b[2J\x1b[H" + red + Lines(28) + brightRed + "[\x1b[1;37;41m Vaulteron Lockout \x1b[1;31;40m]" + red +
            Lines(29) + "\r\n" + white +
            "   Due to a failed attempt at a robbery, you have been automatically locked\r\n" + white +
            "   out of Vaulteron.  You have 3 days left before you can re-enter the bank.\r\n" + red + Lines(78) +

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -54,7 +55,12 @@ struct LaunchOptions {
   std::map<std::string, std::string> env;  // set on top of the test's environment
   std::vector<std::string> unsetEnv;
   CallerLine caller = CallerLine::kPty;
-  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs
+  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs, kUtf8Vt100
+  int callerRows = 25;
+  int callerCols = 80;
+  // A second caller's terminal fed the same bytes (a VT100-type window wider
+  // than 80 columns, say), to compare what the two draw.
+  std::optional<ScreenModel> secondCallerTerminal;
   Console console = Console::kPty;
   bool stderrToPipe = false;  // with a console pty: standard error captured separately
   int consoleRows = 25;
@@ -104,6 +110,8 @@ class PtyProgram {
 
   // ---- output ----
   const TermScreen& CallerScreen() const { return caller_; }
+  // The second caller's terminal of the options (fails the test when there is none).
+  const TermScreen& SecondCallerScreen() const;
   const TermScreen& LocalScreen() const { return local_; }
   // What went to standard error (with stderrToPipe or headless) and standard output (headless).
   const std::string& Stderr() const { return stderr_; }
@@ -158,6 +166,7 @@ class PtyProgram {
   bool reaped_ = false;
   ExitStatus status_;
   TermScreen caller_;
+  std::unique_ptr<TermScreen> secondCaller_;
   TermScreen local_;
   std::string stdout_;
   std::string stderr_;

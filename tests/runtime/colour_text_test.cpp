@@ -49,7 +49,7 @@ TEST_F(ColourTextTest, ColoursReachOnlyAnAnsiCaller) {
   ClearSent();
   SetColours(14, 1);
   DoorClearScreen();
-  EXPECT_EQ(Sent(), "\x1b[1;33m\x1b[44m\x1b[2J");
+  EXPECT_EQ(Sent(), "\x1b[1;33m\x1b[44m\x1b[2J\x1b[H");
 }
 
 TEST_F(ColourTextTest, SaveAndRestoreColourUseTheLocalAttribute) {
@@ -104,6 +104,13 @@ TEST_F(ColourTextTest, WorkTextWrapsBeforeAWordThatWouldPassColumnEighty) {
   ShowWorkText("First line`| second row");
   EXPECT_EQ(Row(8).substr(39, 6), "First ");
   EXPECT_EQ(Row(9).substr(39, 16), "line second row ");
+
+  // A word with a row break that would not fit after a nearly full row goes
+  // to the next row, not to the one after it.
+  ShowWorkText("Name: [" + std::string(24, 'n') + "] `|Location: here `|SysOp");
+  EXPECT_EQ(Row(8).substr(39, 33), "Name: [" + std::string(24, 'n') + "] ");
+  EXPECT_EQ(Row(9).substr(39, 15), "Location: here ");
+  EXPECT_EQ(Row(10).substr(39, 6), "SysOp ");
 
   const std::string longWord(45, 'w');
   ShowWorkText("a " + longWord);
