@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
@@ -50,6 +53,37 @@ TEST_F(ColourTextTest, ColoursReachOnlyAnAnsiCaller) {
   SetColours(14, 1);
   DoorClearScreen();
   EXPECT_EQ(Sent(), "\x1b[1;33m\x1b[44m\x1b[2J\x1b[H");
+}
+
+// A row that fills the last column goes on at the next row's start on the
+// caller's terminal too, wherever the place of the cursor is known.
+TEST_F(ColourTextTest, AWrapAtColumnEightyIsFollowedByTheNextRowsPlace) {
+  Start();
+  const std::string row(80, '-');
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    std::string text, sent;
+  };
+  const Case cases[] = {
+      {"after a clear", [] { DoorClearScreen(); }, row + "x", "\x1b[2J\x1b[H" + row + "\x1b[2;1Hx"},
+      {"after a placing", [] { DoorGotoXY(71, 5); }, std::string(12, 'a'), "\x1b[5;71H" + std::string(10, 'a') + "\x1b[6;1Haa"},
+      {"after ESC[H in the text", [] {}, "\x1b[3;1H" + row + row, "\x1b[3;1H" + row + "\x1b[4;1H" + row + "\x1b[5;1H"},
+      // The window scrolled: a taller terminal did not, so its row is not known.
+      {"after a scroll", [] { DoorGotoXY(1, 23); }, "\r\n" + row + "x", "\x1b[23;1H\r\n" + row + "x"},
+      // The screen ignored a move past its edge that a terminal would clamp.
+      {"after a refused move", [] { DoorGotoXY(1, 4); }, "\x1b[2A\x1b[9A" + row, "\x1b[4;1H\x1b[2A\x1b[9A" + row},
+      {"in the bottom row", [] { DoorGotoXY(1, 23); }, row + "x", "\x1b[23;1H" + row + "x"},
+      {"after ESC[255D from column 1", [] { DoorGotoXY(1, 7); }, "\x1b[255D" + row, "\x1b[7;1H\x1b[255D" + row + "\x1b[8;1H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    DoorWrite(c.text);
+    FlushDoorOutput();
+    EXPECT_EQ(Sent(), c.sent);
+    ClearSent();
+  }
 }
 
 TEST_F(ColourTextTest, SaveAndRestoreColourUseTheLocalAttribute) {
