@@ -157,6 +157,14 @@ TEST_F(SysopKeys, ShellThatFailsShowsItsErrorLocallyAndTheCallerWaits) {
   // The work area comes back and the menu goes on; nothing of the error reached the caller.
   EXPECT_TRUE(AtMenu(*door));
   EXPECT_FALSE(door->CallerScreen().Contains("DOS Error"));
+  // The status bar keeps the error over its redraws once a second...
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) door->Pump(harness::Millis{50});
+  EXPECT_NE(door->LocalScreen().Row(25).find("DOS Error: 3"), std::string::npos) << door->LocalScreen().Dump();
+  // ...until the SysOp presses a key.
+  door->LocalKey(Key::kF9);
+  EXPECT_TRUE(door->WaitUntil([&] { return door->LocalScreen().Row(25).find("[F3]: Help") != std::string::npos; },
+                              "the status bar back"));
   door->CallerType("1");
   EXPECT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
 }
