@@ -170,3 +170,33 @@ TEST_F(SysopKeys, ShellThatFailsShowsItsErrorLocallyAndTheCallerWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace door_e2e;
+
+// A SysOp window of 80 x 24 would lose row 25 (the status bar's second line,
+// the F4 and F6 questions): it says what it needs while the call goes on, and
+// shows the screen once it is made large enough.
+TEST_F(SysopKeys, AWindowOf80x24SaysTheScreenNeeds80x25UntilItIsEnlarged) {
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.consoleRows = 24;
+  options.unsetEnv = {"LINES", "COLUMNS"};  // the size from the terminal, as it changes
+  auto door = StartAtMenu(options);
+  ASSERT_TRUE(LocalRowHas(*door, 1, "The local screen needs 80 x 25 characters;"));
+  EXPECT_TRUE(LocalRowHas(*door, 2, "this window has 80 x 24."));
+  EXPECT_FALSE(door->LocalScreen().Contains("Bank Record of"));
+  door->CallerType("1");  // the caller is served meanwhile
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("\r");
+  ASSERT_TRUE(AtMenu(*door));
+
+  door->ResizeConsole(25, 80);
+  ASSERT_TRUE(LocalRowHas(*door, 25, "[F3]: Help"));
+  EXPECT_TRUE(LocalRowHas(*door, 3, "Bank Record of"));
+  EXPECT_FALSE(door->LocalScreen().Contains("The local screen needs"));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+}
+
+}  // namespace

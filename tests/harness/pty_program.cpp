@@ -331,6 +331,19 @@ void PtyProgram::CallerType(std::string_view bytes) {
   WriteAll(fd, bytes, "caller's line");
 }
 
+void PtyProgram::ResizeConsole(int rows, int cols) {
+  if (consoleMaster_ < 0) {
+    ADD_FAILURE() << "cannot resize the console: it is no pseudo-terminal";
+    return;
+  }
+  Pump();
+  local_.Resize(rows, cols);
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (::ioctl(consoleMaster_, TIOCSWINSZ, &ws) != 0) ADD_FAILURE() << "TIOCSWINSZ failed: " << std::strerror(errno);
+}
+
 void PtyProgram::CallerKey(Key key, unsigned modifiers) { CallerType(caller_.KeyBytes(key, modifiers)); }
 
 void PtyProgram::LocalType(std::string_view text) { WriteAll(consoleMaster_, text, "local console"); }

@@ -98,6 +98,9 @@ class PtyProgram {
   void LocalType(std::string_view text);
   // A key of the local console as xterm sends it in the mode the program set.
   void LocalKey(Key key, unsigned modifiers = kNoModifier);
+  // The SysOp's window resized: the console's pseudo-terminal gets the new
+  // size (the program is sent SIGWINCH) and the local screen follows.
+  void ResizeConsole(int rows, int cols);
   // The caller drops the line: the caller's master side (or both pipes) is closed.
   void HangUp();
   // With kStdioPipes: the program's input ends / nobody reads its output any more.

@@ -89,6 +89,12 @@ TermScreen::TermScreen(const ScreenModel& model) : TermScreen(model.input, model
 
 TermScreen::~TermScreen() { vterm_free(vt_); }
 
+void TermScreen::Resize(int rows, int cols) {
+  vterm_set_size(vt_, rows, cols);
+  rows_ = rows;
+  cols_ = cols;
+}
+
 int TermScreen::OnBell(void* user) {
   ++static_cast<TermScreen*>(user)->bells_;
   return 1;

@@ -94,6 +94,8 @@ class TermScreen {
   // Bytes as the program sent them.
   void Feed(std::string_view bytes);
 
+  // A window made larger or smaller, as a terminal emulator does it.
+  void Resize(int rows, int cols);
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   // The row's text as UTF-8, trailing blanks removed.
