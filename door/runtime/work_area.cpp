@@ -11,6 +11,9 @@
 
 namespace {
 
+// A row holds 40 characters; "[" before the name and "] " after it.
+constexpr std::size_t kNameWidth = 40 - 3;
+
 bool CarriesRowBreak(std::string_view word) {
   for (std::size_t i = 0; i + 1 < word.size(); ++i) {
     if (word[i] != '`') continue;
@@ -64,3 +67,5 @@ void ShowWorkText(std::string_view text) {
     }
   }
 }
+
+std::string WorkAreaName(std::string_view name) { return CutText(name, kNameWidth); }

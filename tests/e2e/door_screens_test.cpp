@@ -146,6 +146,34 @@ TEST(DoorScreens, MainPageRowByRowAndTheLabelsRewrittenInPlace) {
   EXPECT_EQ(door->WaitForExit().code, 0);
 }
 
+// A BBS name longer than a work-area row is cut in the two questions that
+// name it, so that they keep within the work area's box.
+TEST(DoorScreens, AVeryLongBbsNameKeepsTheQuitQuestionsInsideTheWorkArea) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.dorinfo.bbsName = "THE_EXTRAORDINARILY_LONG_NAMED_BULLETIN_BOARD_OF_THE_NORTH SHORE AND ITS HARBOUR TOWNS";
+  fx.WriteFiles();
+  WriteAccount(fx);
+  auto door = fx.StartDoor();
+  const auto& screen = door->CallerScreen();
+  ASSERT_TRUE(AtMenu(*door));
+  const auto boxWhole = [&] {
+    for (int row = 6; row <= 12; ++row)
+      if (screen.CellAt(80, row).codePoint != U'│' || screen.CellAt(38, row).codePoint != U'│') return false;
+    return screen.Row(13) == "└" + Hl(35) + "┘└" + Hl(41) + "┘";
+  };
+  for (const char* key : {"q", "!"}) {
+    SCOPED_TRACE(key);
+    door->CallerType(key);
+    ASSERT_TRUE(door->WaitForCallerText("[The_Extraordinarily_Long_Named_Bullet]"));
+    EXPECT_TRUE(boxWhole()) << screen.Dump();
+    door->CallerType("n");
+    ASSERT_TRUE(AtMenu(*door));
+  }
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+}
+
 // ---- the fixed screens, byte for byte ----
 
 const std::string kB = "\x1b[0;34m";  // bracketColour 1
