@@ -164,8 +164,8 @@ void AnsiInterpreter::Execute() {
       const int column = screen_.CursorColumn() + (final == 'C' ? n : -n);
       if (column >= 1 && column <= platform::TextScreen::kColumns)
         screen_.GotoXY(final == 'C' ? x + n : x - n, y);
-      // A terminal stops at its edge where the screen ignores the move; at
-      // the right edge a wider terminal goes on.
+      // Where the screen ignores the move a terminal does not: it stops a move
+      // left at column 1, and a move right goes as far as its width.
       if (screen_.WhereX() != std::max(1, final == 'C' ? x + n : x - n)) placeKnown_ = false;
       break;
     }

@@ -23,7 +23,6 @@ class AnsiInterpreter {
   // change of the cursor behind the interpreter's back: then a terminal
   // may have its cursor elsewhere (a taller one does not scroll with the
   // window, for one).
-  bool PlaceKnown() const { return placeKnown_; }
   void SetPlaceKnown(bool known) { placeKnown_ = known; }
   // Escape-sequence state and music defaults back to the start.
   void Reset();
