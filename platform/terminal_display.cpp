@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,9 @@ class TerminalConsole final : public LocalConsole {
   int ReadKey() override {
     while (pending_.empty() && !ended_ && !keyboardGone_) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
-      if (poll(&p, 1, -1) < 0) break;
+      // A resized window interrupts the wait (SIGWINCH): it is redrawn, and
+      // the wait goes on.
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
       Pump();
     }
     if (pending_.empty()) return 0;
