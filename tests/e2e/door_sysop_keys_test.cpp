@@ -149,6 +149,11 @@ TEST_F(SysopKeys, ShellThatFailsShowsItsErrorLocallyAndTheCallerWaits) {
   ASSERT_TRUE(door->WaitForCallerText("SysOp has dropped to DOS, please"));
   EXPECT_TRUE(door->WaitUntil([&] { return door->CallerScreen().Row(7).find("wait...") != std::string::npos; },
                               "the second row of the message"));
+  // Nothing of the logo beside the message (it reaches column 79).
+  for (int row = 6; row <= 12; ++row) {
+    const std::string rest = door->CallerScreen().RowSpan(row, row <= 7 ? 72 : 40, 79);
+    EXPECT_EQ(rest, std::string(rest.size(), ' ')) << row << "\n" << door->CallerScreen().Dump();
+  }
   ASSERT_TRUE(door->WaitForLocalText("in the shell"));
   harness::WriteFileText(go, "");
   ASSERT_TRUE(LocalRowHas(*door, 25, "DOS Error: 3"));
