@@ -197,6 +197,7 @@ char DoorReadKey() {
     }
     gSession.lastKeyRemote = false;
     gSession.lastKeyLocal = true;
+    ReleaseStatusMessage();  // the SysOp has seen it
     const int key = platform::Console().ReadKey();
     if (key != 0) return static_cast<char>(key);
     SysopCommand(platform::Console().ReadKey());

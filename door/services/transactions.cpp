@@ -146,7 +146,7 @@ void QuickDepositQuit() {
   ClearWorkArea();
   ShowWorkTitle("Quick Deposit/Quit");
   ShowWorkText("`NQuickly deposit `B[`H" + FormatThousands(mq) + " `PMin`B]`N" + " & `B[`H" + FormatThousands(kq) +
-               " `PKB`B]`N and return to `B[`P" + gSession.bbsName + "`B] (`Py`B/`PN`B)`N?");
+               " `PKB`B]`N and return to `B[`P" + WorkAreaName(gSession.bbsName) + "`B] (`Py`B/`PN`B)`N?");
   if (ReadUpperKey() == 'Y') {
     // Without a loan the whole amount is the excess: banked and counted as deposited today.
     PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, mq);

@@ -78,9 +78,19 @@ std::string ExitStatus::Describe() const {
 
 PtyProgram::PtyProgram(LaunchOptions options, std::source_location where)
     : options_(std::move(options)),
-      caller_(options_.callerTerminal),
+      caller_(options_.callerTerminal, options_.callerRows, options_.callerCols),
       local_(ScreenInput::kUtf8Xterm, options_.consoleRows, options_.consoleCols) {
+  if (options_.secondCallerTerminal) secondCaller_ = std::make_unique<TermScreen>(*options_.secondCallerTerminal);
   Start(where);
+}
+
+const TermScreen& PtyProgram::SecondCallerScreen() const {
+  if (!secondCaller_) {
+    ADD_FAILURE() << "the program was started without a second caller's terminal";
+    static const TermScreen none(ScreenInput::kUtf8Vt100);
+    return none;
+  }
+  return *secondCaller_;
 }
 
 PtyProgram::~PtyProgram() {
@@ -322,6 +332,19 @@ void PtyProgram::CallerType(std::string_view bytes) {
   WriteAll(fd, bytes, "caller's line");
 }
 
+void PtyProgram::ResizeConsole(int rows, int cols) {
+  if (consoleMaster_ < 0) {
+    ADD_FAILURE() << "cannot resize the console: it is no pseudo-terminal";
+    return;
+  }
+  Pump();
+  local_.Resize(rows, cols);
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (::ioctl(consoleMaster_, TIOCSWINSZ, &ws) != 0) ADD_FAILURE() << "TIOCSWINSZ failed: " << std::strerror(errno);
+}
+
 void PtyProgram::CallerKey(Key key, unsigned modifiers) { CallerType(caller_.KeyBytes(key, modifiers)); }
 
 void PtyProgram::LocalType(std::string_view text) { WriteAll(consoleMaster_, text, "local console"); }
@@ -355,8 +378,12 @@ void PtyProgram::ReadFrom(int& fd, std::string* sink, TermScreen* screen) {
     if (n > 0) {
       const std::string_view chunk(buffer, static_cast<std::size_t>(n));
       if (sink != nullptr) sink->append(chunk);
-      const bool telnet = fd == callerSocket_ && options_.caller == CallerLine::kSocket;
-      if (screen != nullptr) screen->Feed(telnet ? TelnetData(chunk) : std::string(chunk));
+      if (screen != nullptr) {
+        const bool telnet = fd == callerSocket_ && options_.caller == CallerLine::kSocket;
+        const std::string data = telnet ? TelnetData(chunk) : std::string(chunk);
+        screen->Feed(data);
+        if (screen == &caller_ && secondCaller_) secondCaller_->Feed(data);
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -489,6 +516,7 @@ ExitStatus PtyProgram::WaitForExit(Millis bound, std::source_location where) {
 std::string PtyProgram::Report() const {
   std::string out;
   if (options_.caller != CallerLine::kNone) out += "caller's screen:\n" + caller_.Dump();
+  if (secondCaller_) out += "second caller's screen:\n" + secondCaller_->Dump();
   if (options_.console == Console::kPty) out += "local screen:\n" + local_.Dump();
   if (stdoutPipe_ >= 0 || !stdout_.empty()) out += "standard output:\n" + stdout_ + "\n";
   if (stderrPipe_ >= 0 || !stderr_.empty()) out += "standard error:\n" + stderr_ + "\n";

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -57,7 +58,12 @@ struct LaunchOptions {
   std::map<std::string, std::string> env;  // set on top of the test's environment
   std::vector<std::string> unsetEnv;
   CallerLine caller = CallerLine::kPty;
-  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs
+  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs, kUtf8Vt100
+  int callerRows = 25;
+  int callerCols = 80;
+  // A second caller's terminal fed the same bytes (a VT100-type window wider
+  // than 80 columns, say), to compare what the two draw.
+  std::optional<ScreenModel> secondCallerTerminal;
   Console console = Console::kPty;
   bool stderrToPipe = false;  // with a console pty: standard error captured separately
   int consoleRows = 25;
@@ -95,6 +101,9 @@ class PtyProgram {
   void LocalType(std::string_view text);
   // A key of the local console as xterm sends it in the mode the program set.
   void LocalKey(Key key, unsigned modifiers = kNoModifier);
+  // The SysOp's window resized: the console's pseudo-terminal gets the new
+  // size (the program is sent SIGWINCH) and the local screen follows.
+  void ResizeConsole(int rows, int cols);
   // The caller drops the line: the caller's master side (or both pipes) is closed.
   void HangUp();
   // With kStdioPipes: the program's input ends / nobody reads its output any more.
@@ -107,6 +116,8 @@ class PtyProgram {
 
   // ---- output ----
   const TermScreen& CallerScreen() const { return caller_; }
+  // The second caller's terminal of the options (fails the test when there is none).
+  const TermScreen& SecondCallerScreen() const;
   const TermScreen& LocalScreen() const { return local_; }
   // What went to standard error (with stderrToPipe or headless) and standard output (headless).
   const std::string& Stderr() const { return stderr_; }
@@ -161,6 +172,7 @@ class PtyProgram {
   bool reaped_ = false;
   ExitStatus status_;
   TermScreen caller_;
+  std::unique_ptr<TermScreen> secondCaller_;
   TermScreen local_;
   std::string stdout_;
   std::string stderr_;

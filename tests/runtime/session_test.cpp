@@ -301,7 +301,7 @@ TEST_F(SessionTest, TimeLimitClearsTheScreenShowsTheTextAndEnds) {
         });
         CheckSession(false);
       },
-      ExitedWithCode(0), "sent=\\[\x1b\\[0m\x1b\\[1;31m\x1b\\[2J\r\n . Time limit exceeded, exiting!\r\n\\] attr=12");
+      ExitedWithCode(0), "sent=\\[\x1b\\[0m\x1b\\[1;31m\x1b\\[2J\x1b\\[H\r\n . Time limit exceeded, exiting!\r\n\\] attr=12");
 }
 
 TEST_F(SessionTest, SuspendedChecksNeitherEndTheSessionNorDrawTheBar) {
