@@ -146,7 +146,7 @@ void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
 
 void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std::span<const std::uint8_t> record,
                        const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation, !operation.inMemory);
+  JournalRecord j = Prepare(operation, operation.heldInMemory || !operation.inMemory);
   j.kind = JournalRecord::Kind::kAppend;
   j.dataFile = dataFile;
   j.recordSize = static_cast<std::uint32_t>(recordSize);
@@ -165,7 +165,7 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
 }
 
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation, !operation.inMemory);
+  JournalRecord j = Prepare(operation, operation.heldInMemory || !operation.inMemory);
   j.kind = JournalRecord::Kind::kReplace;
   j.dataFile = dataFile;
   j.workFile = workFile;
@@ -199,12 +199,64 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
   AfterTheData(j);
 }
 
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vector<PassbookEntry>& passbook) {
+  JournalRecord j;
+  j.kind = JournalRecord::Kind::kSaveCall;
+  platform::RecordFile& bank = BankFile();
+  if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(bank.Path(), EINVAL);
+  j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
+  if (!bank.Read(static_cast<std::uint64_t>(j.accountIndex), j.before)) platform::RunTimeError(bank.Path(), 0);
+  BankAccount after = gAccount;
+  SealRecord(after);
+  j.after = EncodeRecord(after);
+  for (const PassbookEntry& entry : passbook) j.passbook.push_back(EncodeRecord(entry));
+  if (!j.passbook.empty()) {
+    platform::RecordFile book;
+    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
+      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
+  }
+  if (wayBack) {
+    // By full paths: the next start may be on another node, in another directory.
+    j.wayBackPath = platform::AbsolutePath(wayBack->path);
+    if (j.wayBackPath.front() != '/') platform::RunTimeError(j.wayBackPath, ENOENT);
+    if (j.wayBackPath.size() > JournalRecord::kMaxPath) platform::RunTimeError(j.wayBackPath, ENAMETOOLONG);
+    j.wayBackWork = platform::WriteWorkFile(j.wayBackPath, wayBack->bytes);
+    if (j.wayBackWork.size() > JournalRecord::kMaxPath) {
+      platform::DeleteFile(j.wayBackWork);
+      platform::RunTimeError(j.wayBackWork, ENAMETOOLONG);
+    }
+    Step("work");
+  }
+  WriteJournal(j);
+  if (wayBack) {
+    platform::ReplaceFile(j.wayBackWork, j.wayBackPath);
+    Step("way back");
+  }
+  WriteStoredAccount(bank, j);
+  WritePassbook(j);
+  RemoveJournal();
+}
+
 void RecoverAccountJournal() {
   const std::string path = DataPath(kJournalName);
   const auto bytes = platform::ReadWholeFile(path);
   if (!bytes) return;
   const auto journal = DecodeJournal(*bytes);
-  if (journal) {
+  if (journal && journal->kind == JournalRecord::Kind::kSaveCall) {
+    const JournalRecord& j = *journal;
+    if (!j.wayBackWork.empty() && platform::FileExists(j.wayBackWork)) {
+      // Stopped before the rename: the BBS has none of the call, nor will the bank.
+      platform::DeleteFile(j.wayBackWork);
+    } else {
+      platform::RecordFile bank;
+      bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);
+      RecordBytes<BankAccount> stored{};
+      if (bank.Read(static_cast<std::uint64_t>(j.accountIndex), stored) && SameAccount(stored, j.before))
+        WriteStoredAccount(bank, j);
+      bank.Close();
+      WritePassbook(j);
+    }
+  } else if (journal) {
     const JournalRecord& j = *journal;
     if (j.kind == JournalRecord::Kind::kAppend) {
       FinishAppend(j);
