@@ -3,8 +3,11 @@
 // file, for the end-to-end tests of what the next start finds.
 //
 //   VX_CRASH_AT=<step> [VX_RANDOM=<n>,<n>...] vx_crash_door -P<BBS path> [-N<node>]
+//   VX_CRASH_AFTER=<n> vx_crash_door ...
 //
-// The step is one of journal, data, account, passbook, done.  VX_RANDOM puts
+// The step is one of journal, data, account, passbook, done, and of the
+// save of the call also work and "way back"; VX_CRASH_AFTER kills after the
+// n-th step of any name instead (counted over the whole run).  VX_RANDOM puts
 // in a fixed random source that hands out those numbers and then zeros (so
 // every combination board is all zeros and account #1 opens).  Without either
 // it is the plain door.
@@ -25,16 +28,20 @@
 namespace {
 
 std::string crashStep;
+long crashAfter = 0;
+long stepsSeen = 0;
 platform::FakeRandom fixedRandom;
 
 void KillAfter(std::string_view step) {
   if (!crashStep.empty() && step == crashStep) ::raise(SIGKILL);
+  if (crashAfter > 0 && ++stepsSeen == crashAfter) ::raise(SIGKILL);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* step = std::getenv("VX_CRASH_AT")) crashStep = step;
+  if (const char* after = std::getenv("VX_CRASH_AFTER")) crashAfter = std::strtol(after, nullptr, 10);
   if (const char* numbers = std::getenv("VX_RANDOM")) {
     std::istringstream in(numbers);
     std::string number;
