@@ -32,11 +32,15 @@ struct Totals {
   std::size_t investments = 0;
 };
 // The minutes left in the drop file are those of the call as the BBS counts
-// it: each of the two visits may also spend its own (truncated) minute there.
+// it: each time the door takes the minutes left from its clock (at a
+// movement, a module's run, the loan check at entry), the seconds spent so
+// far cut a minute off (truncated).  The states compared differ by 20
+// minutes or more.
+constexpr std::int32_t kMinutesSpentAtMost = 4;
 bool Matches(const Totals& found, const Totals& state) {
   return found.dropKb == state.dropKb && found.timeBanked == state.timeBanked && found.kbBanked == state.kbBanked &&
          found.investments == state.investments && found.dropMinutes <= state.dropMinutes &&
-         found.dropMinutes >= state.dropMinutes - 2;
+         found.dropMinutes >= state.dropMinutes - kMinutesSpentAtMost;
 }
 void PrintTo(const Totals& t, std::ostream* out) {
   *out << "{drop " << t.dropMinutes << " min " << t.dropKb << " KB, bank " << t.timeBanked << " min " << t.kbBanked
