@@ -35,11 +35,28 @@ void WriteJournal(const JournalRecord& journal) {
   Step("journal");
 }
 
+// The change in memory of the operation whose journal is being written,
+// while it waits for the journal.
+bool changeWaiting = false;
+std::function<void()> waitingChange;
+
+void MakeWaitingChange() {
+  if (!changeWaiting) return;
+  changeWaiting = false;
+  const std::function<void()> change = std::move(waitingChange);
+  waitingChange = nullptr;
+  if (change) change();
+}
+
 // The journal, then the operation in memory too: from here on a crash or an
-// error finishes the operation rather than forgetting it.
-void WriteJournal(const JournalRecord& journal, const AccountOperation& operation) {
+// error finishes the operation rather than forgetting it.  An error while
+// the journal is written leaves the change waiting for the exit save
+// (SettleOperationInFlight), which makes it when the journal reached the disk.
+void WriteJournal(const JournalRecord& journal, std::function<void()> inMemory) {
+  changeWaiting = true;
+  waitingChange = std::move(inMemory);
   WriteJournal(journal);
-  if (operation.inMemory) operation.inMemory();
+  MakeWaitingChange();
 }
 
 // First emptied through a flushed rename, so that a lost removal cannot bring
@@ -156,7 +173,7 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
   data.OpenOrCreate(DataPath(dataFile), recordSize);
   const std::uint64_t count = data.RecordCount();
   j.recordsBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
-  WriteJournal(j, operation);
+  WriteJournal(j, operation.inMemory);
   // At the record boundary: a partial record left at the end is overwritten.
   data.Write(count, record);
   data.Sync();
@@ -169,7 +186,7 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
   j.kind = JournalRecord::Kind::kReplace;
   j.dataFile = dataFile;
   j.workFile = workFile;
-  WriteJournal(j, operation);
+  WriteJournal(j, operation.inMemory);
   platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
   AfterTheData(j);
 }
@@ -190,13 +207,25 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
   const RecordBytes<BankAccount> after = EncodeRecord(account);
   j.record.assign(before->begin(), before->end());
   j.record.insert(j.record.end(), after.begin(), after.end());
-  WriteJournal(j);
-  // Only now in memory too: an error before this point ends the call through
+  // Only then in memory too: an error before this point ends the call through
   // the exit save, which must not store a gain without the other side.
-  if (operation.change) operation.change(gAccount);
+  WriteJournal(j, [&] {
+    if (operation.change) operation.change(gAccount);
+  });
   bank.Write(j.recordsBefore, after);
   bank.Sync();
   AfterTheData(j);
+}
+
+void SettleOperationInFlight() {
+  if (!changeWaiting) return;
+  const auto bytes = platform::ReadWholeFile(DataPath(kJournalName));
+  if (bytes && DecodeJournal(*bytes)) {
+    MakeWaitingChange();
+  } else {
+    changeWaiting = false;
+    waitingChange = nullptr;
+  }
 }
 
 void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vector<PassbookEntry>& passbook) {

@@ -69,6 +69,14 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // image from before) and the entries.
 void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vector<PassbookEntry>& passbook);
 
+// For an end of the program while an operation's journal was written (an
+// error at its rename or sync): when the journal reached the disk the
+// operation will be finished, so its change in memory is made now;
+// otherwise the operation never happened.  Called at the exit save, before
+// the account in memory is stored, and by what else changes gAccount at the
+// end of the program.
+void SettleOperationInFlight();
+
 // Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that
 // does not decode is a torn write from before the operation began: removed.
 void RecoverAccountJournal();

@@ -9,6 +9,7 @@ void SaveCallNow() {
   // An operation that an error cut short after its journal was written is
   // finished first: its journal must not give way to this one's, and the
   // account as stored then holds it, as gAccount does.
+  SettleOperationInFlight();
   RecoverAccountJournal();
   // A drop file that cannot be opened ends the program here (error 102), and
   // nothing is written.

@@ -63,6 +63,8 @@ void HoldBalancesUntilStored() {
     installed = true;
     // Installed after the account's save, so it runs before it.
     platform::InstallExitProcedure([] {
+      // A payment whose journal is on the disk counts as stored.
+      SettleOperationInFlight();
       if (!uncommitted.active) return;
       gAccount.kbBanked = uncommitted.kbBanked;
       gAccount.timeBanked = uncommitted.timeBanked;

@@ -1,9 +1,10 @@
-// A kill -9 after every durable step of a visit that moves minutes or KB
-// between the call and the bank and then leaves: a deposit of minutes, a
-// withdrawal of KB, a module that sells banked KB for the call, and a time
-// investment drawing on the call.  Each kill is followed by a plain visit of
-// the same caller; the BBS allowance in the drop file (family 3 keeps it as
-// it is) and the bank's balances then stand as if the operation never
+// A kill -9, a full disk or one input/output error after every durable step of a visit that moves
+// minutes or KB between the call and the bank and then leaves: a deposit of
+// minutes, a withdrawal of KB, a module that sells banked KB for the call, a
+// time investment drawing on the call, and two cheques delivered at entry.
+// Each kill or failure is followed by a plain visit of the same caller; the
+// BBS allowance in the drop file (family 3 keeps it as it is), the bank's
+// balances, INVEST.DAT and CHEQUES.DAT then stand as if the operation never
 // happened or as if it was done, never in between: nothing lost, nothing
 // created.  The loop ends at the first step count at which the visit runs to
 // its end, so every step of the operation and of the saves is covered.
@@ -29,7 +30,7 @@ constexpr int kFamily = 3;  // EXITINFO.DAT: minutes left at 574, KB left at 576
 
 struct Totals {
   std::int32_t dropMinutes = 0, dropKb = 0, timeBanked = 0, kbBanked = 0;
-  std::size_t investments = 0;
+  std::size_t investments = 0, cheques = 0;
 };
 // The minutes left in the drop file are those of the call as the BBS counts
 // it: each time the door takes the minutes left from its clock (at a
@@ -39,12 +40,13 @@ struct Totals {
 constexpr std::int32_t kMinutesSpentAtMost = 4;
 bool Matches(const Totals& found, const Totals& state) {
   return found.dropKb == state.dropKb && found.timeBanked == state.timeBanked && found.kbBanked == state.kbBanked &&
-         found.investments == state.investments && found.dropMinutes <= state.dropMinutes &&
+         found.investments == state.investments && found.cheques == state.cheques &&
+         found.dropMinutes <= state.dropMinutes &&
          found.dropMinutes >= state.dropMinutes - kMinutesSpentAtMost;
 }
 void PrintTo(const Totals& t, std::ostream* out) {
   *out << "{drop " << t.dropMinutes << " min " << t.dropKb << " KB, bank " << t.timeBanked << " min " << t.kbBanked
-       << " KB, " << t.investments << " investments}";
+       << " KB, " << t.investments << " investments, " << t.cheques << " cheques}";
 }
 
 Totals Read(const harness::DoorFixture& fx) {
@@ -57,6 +59,8 @@ Totals Read(const harness::DoorFixture& fx) {
   t.kbBanked = I32At(bank, 270);
   const auto invest = harness::ReadFileBytes(fx.DataFile("INVEST.DAT"));
   t.investments = invest ? invest->size() / 133 : 0;
+  const auto cheques = harness::ReadFileBytes(fx.DataFile("CHEQUES.DAT"));
+  t.cheques = cheques ? cheques->size() / 167 : 0;
   return t;
 }
 
@@ -73,16 +77,24 @@ bool BalanceOrEnd(harness::PtyProgram& door, int row, const std::string& value) 
          door.Running();
 }
 
+// The menu is up and waits for a key (as AtMenu waits for it).
+bool MenuNow(harness::PtyProgram& door) {
+  const auto& screen = door.CallerScreen();
+  return screen.Row(21).find("[Q] Quit") != std::string::npos && screen.CursorRow() == 21 &&
+         screen.CursorCol() == 11;
+}
+bool MenuOrEnd(harness::PtyProgram& door) {
+  return door.WaitUntil([&] { return !door.Running() || MenuNow(door); }, "the main menu") && door.Running();
+}
+
 struct ExitCase {
   const char* name;
   std::int32_t minutesLeft, timeBanked, kbBanked;
-  // From the main menu through the operation, back at the menu (or the door gone).
+  bool cheques;  // CHEQUES.DAT with 45 minutes and 1,000 KB for the caller, and 5 minutes for someone else
   std::function<void(harness::PtyProgram&)> operation;
   Totals never;
   std::vector<Totals> done;  // the states of a completed operation (the last one: the whole visit's)
 };
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
-std::string CaseName(const ::testing::TestParamInfo<ExitCase>& p) { return p.param.name; }
 
 const char* const kSellKbModule =
     "awk '{ sub(/\\r$/, \"\") } NR == 16 { $0 -= 100 } NR == 6 { $0 += 100 } { printf \"%s\\r\\n\", $0 }' "
@@ -90,8 +102,9 @@ const char* const kSellKbModule =
 
 std::vector<ExitCase> Cases() {
   return {
-      {"DepositMinutes", 60, 100, 500,
+      {"DepositMinutes", 60, 100, 500, false,
        [](harness::PtyProgram& door) {
+         ASSERT_TRUE(AtMenu(door));
          door.CallerType("1");
          ASSERT_TRUE(AmountQuestion(door, "Deposit Time", "deposit"));
          door.CallerType("37\r");
@@ -99,8 +112,9 @@ std::vector<ExitCase> Cases() {
        },
        {60, 1000, 100, 500, 0},
        {{23, 1000, 137, 500, 0}}},
-      {"WithdrawKb", 60, 100, 500,
+      {"WithdrawKb", 60, 100, 500, false,
        [](harness::PtyProgram& door) {
+         ASSERT_TRUE(AtMenu(door));
          door.CallerType("4");
          ASSERT_TRUE(AmountQuestion(door, "Withdraw KB", "withdraw"));
          door.CallerType("370\r");
@@ -108,8 +122,9 @@ std::vector<ExitCase> Cases() {
        },
        {60, 1000, 100, 500, 0},
        {{60, 1370, 100, 130, 0}}},
-      {"ModuleSellsKb", 60, 100, 500,
+      {"ModuleSellsKb", 60, 100, 500, false,
        [](harness::PtyProgram& door) {
+         ASSERT_TRUE(AtMenu(door));
          door.CallerType("c");
          ASSERT_TRUE(door.WaitForCallerText("Select:"));
          door.CallerType("a");
@@ -117,8 +132,9 @@ std::vector<ExitCase> Cases() {
        },
        {60, 1000, 100, 500, 0},
        {{60, 1100, 100, 400, 0}}},
-      {"InvestMinutesDrawingOnTheCall", 40, 100, 0,
+      {"InvestMinutesDrawingOnTheCall", 40, 100, 0, false,
        [](harness::PtyProgram& door) {
+         ASSERT_TRUE(AtMenu(door));
          for (const auto& [keys, text] : std::vector<std::pair<std::string, std::string>>{
                   {"81 ", "[Max=120]"}, {"120\r", "[Max=14]"}, {"14\r", "(Y/n)"}}) {
            door.CallerType(keys);
@@ -133,19 +149,51 @@ std::vector<ExitCase> Cases() {
        // Stored before the exit: the whole amount from the balance, the call
        // keeps its minutes.  Then the exit: 20 of them from the call.
        {{40, 1000, -20, 0, 1}, {20, 1000, 0, 0, 1}}},
+      {"DeliverTwoCheques", 60, 3, 0, true,
+       [](harness::PtyProgram& door) {
+         for (int notice = 0; notice < 2; ++notice) {
+           if (!TextOrEnd(door, notice == 0 ? "Fourty Five Min" : "One Thousand KB")) return;
+           door.CallerType(" ");
+         }
+         MenuOrEnd(door);
+       },
+       // Not delivered by the visit ended, the cheques are delivered by the
+       // next one: either way each is paid once, and only the third stays.
+       {60, 1000, 48, 1000, 0, 1},
+       {{60, 1000, 48, 1000, 0, 1}}},
   };
 }
 
-class DoorExitSave : public ::testing::TestWithParam<ExitCase> {};
+enum class Ending { kKilled, kFullDisk, kIoError };
+const char* EndingName(Ending e) {
+  return e == Ending::kKilled ? "Killed" : e == Ending::kFullDisk ? "FullDisk" : "IoError";
+}
 
-// Kills after the n-th durable step; 0: from outside, at the menu before the operation.
-TEST_P(DoorExitSave, KilledAfterEveryStepTheNextVisitFindsNeverOrDone) {
-  const ExitCase& c = GetParam();
+struct ExitRun {
+  ExitCase visit;
+  Ending ending;
+};
+void PrintTo(const ExitRun& r, std::ostream* out) {
+  *out << r.visit.name << " " << EndingName(r.ending);
+}
+std::string RunName(const ::testing::TestParamInfo<ExitRun>& p) {
+  return std::string(p.param.visit.name) + "_" + EndingName(p.param.ending);
+}
+
+class DoorExitSave : public ::testing::TestWithParam<ExitRun> {};
+
+// Ended after the n-th durable step (a kill, every write from there on
+// failing, or the one write after it); n = 0: killed from outside as soon
+// as the door is up.
+TEST_P(DoorExitSave, EndedAfterEveryStepTheNextVisitFindsNeverOrDone) {
+  const ExitCase& c = GetParam().visit;
+  const Ending ending = GetParam().ending;
+  const bool killed = ending == Ending::kKilled;
   constexpr int kMostSteps = 40;  // far more than a visit makes
   int completedAt = -1;
   bool sawNever = false, sawDone = false;
   for (int n = 0; n <= kMostSteps && completedAt < 0; ++n) {
-    SCOPED_TRACE("killed after step " + std::to_string(n));
+    SCOPED_TRACE("ended after step " + std::to_string(n));
     harness::DoorFixture fx(kFamily, "vx_crash_door");
     FastConfig(fx);
     fx.drop.minutesLeft = c.minutesLeft;
@@ -159,12 +207,19 @@ TEST_P(DoorExitSave, KilledAfterEveryStepTheNextVisitFindsNeverOrDone) {
     harness::WriteFileText(module, std::string("#!/bin/sh\n") + kSellKbModule);
     chmod(module.c_str(), 0755);
     harness::WriteFileText(fx.DataFile("MODULES.IDX"), "Sell KB\r\nsell.sh\r\nN\r\n");
+    if (c.cheques)
+      harness::WriteFileBytes(fx.DataFile("CHEQUES.DAT"),
+                              Concat({ChequeRecord("Mary Payee", "John Caller", 45, 1),
+                                      ChequeRecord("Mary Payee", "Someone Else", 5, 1),
+                                      ChequeRecord("Mary Payee", "John Caller", 1000, 0)}));
 
     harness::LaunchOptions o = fx.DoorLaunch();
-    if (n > 0) o.env["VX_CRASH_AFTER"] = std::to_string(n);
+    if (n > 0)
+      o.env[killed                          ? "VX_CRASH_AFTER"
+            : ending == Ending::kFullDisk ? "VX_FAIL_AFTER"
+                                          : "VX_FAIL_ONCE_AFTER"] = std::to_string(n);
     {
       auto door = fx.Start(o);
-      ASSERT_TRUE(AtMenu(*door));
       if (n == 0) {
         door->Signal(SIGKILL);
       } else {
@@ -175,9 +230,11 @@ TEST_P(DoorExitSave, KilledAfterEveryStepTheNextVisitFindsNeverOrDone) {
         door->CallerType("qy");
       }
       const harness::ExitStatus status = door->WaitForExit();
-      if (status.exited) {
-        ASSERT_EQ(status.code, 0) << status.Describe();
+      if (status.exited && status.code == 0) {
         completedAt = n;
+      } else if (n > 0 && !killed) {
+        ASSERT_TRUE(status.exited) << status.Describe();
+        ASSERT_EQ(status.code, 2) << status.Describe();  // the run-time error report
       } else {
         ASSERT_EQ(status.signal, SIGKILL) << status.Describe();
       }
@@ -185,7 +242,17 @@ TEST_P(DoorExitSave, KilledAfterEveryStepTheNextVisitFindsNeverOrDone) {
     // The in-use flag goes as a SysOp would remove it.
     std::remove(fx.DataFile("VXINUSE.FLG").c_str());
     {
+      // Through the notices of cheques not yet delivered, then out.
       auto door = fx.StartDoor();
+      for (int screens = 0; screens < 4; ++screens) {
+        ASSERT_TRUE(door->WaitUntil(
+            [&] { return door->CallerScreen().Contains("Press any key...") || MenuNow(*door); },
+            "a notice or the menu"));
+        if (!door->CallerScreen().Contains("Press any key...")) break;
+        const std::size_t from = door->CallerScreen().Received().size();
+        door->CallerType(" ");
+        ASSERT_TRUE(door->WaitUntil([&] { return door->CallerScreen().Received().size() > from; }, "the next screen"));
+      }
       ASSERT_TRUE(AtMenu(*door));
       door->CallerType("qy");
       ASSERT_EQ(door->WaitForExit().code, 0);
@@ -209,6 +276,13 @@ TEST_P(DoorExitSave, KilledAfterEveryStepTheNextVisitFindsNeverOrDone) {
   EXPECT_TRUE(sawDone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Visits, DoorExitSave, ::testing::ValuesIn(Cases()), CaseName);
+std::vector<ExitRun> Runs() {
+  std::vector<ExitRun> runs;
+  for (const ExitCase& c : Cases())
+    for (const Ending e : {Ending::kKilled, Ending::kFullDisk, Ending::kIoError}) runs.push_back({c, e});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Visits, DoorExitSave, ::testing::ValuesIn(Runs()), RunName);
 
 }  // namespace
