@@ -228,7 +228,11 @@ void SettleOperationInFlight() {
   }
 }
 
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vector<PassbookEntry>& passbook) {
+// The entries of the save of the call under way, which a recovery that
+// finishes it (an error cut it short) has written.
+std::vector<PassbookEntry>* entriesBeingSaved = nullptr;
+
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook) {
   JournalRecord j;
   j.kind = JournalRecord::Kind::kSaveCall;
   platform::RecordFile& bank = BankFile();
@@ -256,6 +260,7 @@ void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vecto
     }
     Step("work");
   }
+  entriesBeingSaved = &passbook;
   WriteJournal(j);
   if (wayBack) {
     platform::ReplaceFile(j.wayBackWork, j.wayBackPath);
@@ -263,6 +268,8 @@ void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vecto
   }
   WriteStoredAccount(bank, j);
   WritePassbook(j);
+  passbook.clear();
+  entriesBeingSaved = nullptr;
   RemoveJournal();
 }
 
@@ -284,7 +291,9 @@ void RecoverAccountJournal() {
         WriteStoredAccount(bank, j);
       bank.Close();
       WritePassbook(j);
+      if (entriesBeingSaved != nullptr) entriesBeingSaved->clear();
     }
+    entriesBeingSaved = nullptr;
   } else if (journal) {
     const JournalRecord& j = *journal;
     if (j.kind == JournalRecord::Kind::kAppend) {

@@ -60,14 +60,15 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // The save of the call, exactly once: the new bytes of the file the BBS
 // reads back (none: the host takes nothing) go to a flushed work file beside
 // it, the account's change (as stored, to gAccount) and `passbook` (entries
-// stamped already, for the caller) are journalled with the work file's name,
+// stamped already; emptied once they are written, also when a recovery at
+// the end of the program finishes this save) are journalled with the work file's name,
 // the work file is renamed over the BBS's file, then the account and the
 // entries are written and the journal goes.  A journal whose work file is
 // still there was stopped before the rename, so nothing of it reached the
 // BBS: the next start drops both.  One whose work file has gone was stopped
 // after it: the next start writes the account (while it still holds the
 // image from before) and the entries.
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, const std::vector<PassbookEntry>& passbook);
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook);
 
 // For an end of the program while an operation's journal was written (an
 // error at its rename or sync): when the journal reached the disk the

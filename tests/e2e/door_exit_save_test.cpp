@@ -4,7 +4,7 @@
 // time investment drawing on the call, and two cheques delivered at entry.
 // Each kill or failure is followed by a plain visit of the same caller; the
 // BBS allowance in the drop file (family 3 keeps it as it is), the bank's
-// balances, INVEST.DAT and CHEQUES.DAT then stand as if the operation never
+// balances, INVEST.DAT, CHEQUES.DAT and the passbook then stand as if the operation never
 // happened or as if it was done, never in between: nothing lost, nothing
 // created.  The loop ends at the first step count at which the visit runs to
 // its end, so every step of the operation and of the saves is covered.
@@ -31,6 +31,7 @@ constexpr int kFamily = 3;  // EXITINFO.DAT: minutes left at 574, KB left at 576
 struct Totals {
   std::int32_t dropMinutes = 0, dropKb = 0, timeBanked = 0, kbBanked = 0;
   std::size_t investments = 0, cheques = 0;
+  std::size_t entries = 0;  // the caller's passbook entries of movements: DEP, WD, CHQ
 };
 // The minutes left in the drop file are those of the call as the BBS counts
 // it: each time the door takes the minutes left from its clock (at a
@@ -40,13 +41,13 @@ struct Totals {
 constexpr std::int32_t kMinutesSpentAtMost = 4;
 bool Matches(const Totals& found, const Totals& state) {
   return found.dropKb == state.dropKb && found.timeBanked == state.timeBanked && found.kbBanked == state.kbBanked &&
-         found.investments == state.investments && found.cheques == state.cheques &&
+         found.investments == state.investments && found.cheques == state.cheques && found.entries == state.entries &&
          found.dropMinutes <= state.dropMinutes &&
          found.dropMinutes >= state.dropMinutes - kMinutesSpentAtMost;
 }
 void PrintTo(const Totals& t, std::ostream* out) {
   *out << "{drop " << t.dropMinutes << " min " << t.dropKb << " KB, bank " << t.timeBanked << " min " << t.kbBanked
-       << " KB, " << t.investments << " investments, " << t.cheques << " cheques}";
+       << " KB, " << t.investments << " investments, " << t.cheques << " cheques, " << t.entries << " entries}";
 }
 
 Totals Read(const harness::DoorFixture& fx) {
@@ -61,6 +62,11 @@ Totals Read(const harness::DoorFixture& fx) {
   t.investments = invest ? invest->size() / 133 : 0;
   const auto cheques = harness::ReadFileBytes(fx.DataFile("CHEQUES.DAT"));
   t.cheques = cheques ? cheques->size() / 167 : 0;
+  const auto book = harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  for (std::size_t at = 0; book && at + 60 <= book->size(); at += 60) {
+    const std::uint8_t type = (*book)[at + 35];
+    if (TextAt(*book, at) == "John Caller" && (type == 4 || type == 12 || type == 2)) ++t.entries;
+  }
   return t;
 }
 
@@ -111,7 +117,7 @@ std::vector<ExitCase> Cases() {
          ASSERT_TRUE(BalanceShows(door, 6, "137"));
        },
        {60, 1000, 100, 500, 0},
-       {{23, 1000, 137, 500, 0}}},
+       {{23, 1000, 137, 500, 0, 0, 1}}},
       {"WithdrawKb", 60, 100, 500, false,
        [](harness::PtyProgram& door) {
          ASSERT_TRUE(AtMenu(door));
@@ -121,7 +127,7 @@ std::vector<ExitCase> Cases() {
          ASSERT_TRUE(BalanceShows(door, 7, "130"));
        },
        {60, 1000, 100, 500, 0},
-       {{60, 1370, 100, 130, 0}}},
+       {{60, 1370, 100, 130, 0, 0, 1}}},
       {"ModuleSellsKb", 60, 100, 500, false,
        [](harness::PtyProgram& door) {
          ASSERT_TRUE(AtMenu(door));
@@ -159,8 +165,8 @@ std::vector<ExitCase> Cases() {
        },
        // Not delivered by the visit ended, the cheques are delivered by the
        // next one: either way each is paid once, and only the third stays.
-       {60, 1000, 48, 1000, 0, 1},
-       {{60, 1000, 48, 1000, 0, 1}}},
+       {60, 1000, 48, 1000, 0, 1, 2},
+       {{60, 1000, 48, 1000, 0, 1, 2}}},
   };
 }
 
