@@ -282,6 +282,50 @@ TEST_P(DoorExitSave, EndedAfterEveryStepTheNextVisitFindsNeverOrDone) {
   EXPECT_TRUE(sawDone);
 }
 
+// The nightly run, like a call, finishes or forgets a save a kill cut short:
+// killed before the drop file's rename the deposit never happened; after
+// it, the account gets it.
+TEST(DoorExitSaveNight, TheNightFinishesOrForgetsASaveCutShort) {
+  for (const auto& [step, done] : {std::pair<const char*, bool>{"journal", false}, {"way back", true}}) {
+    SCOPED_TRACE(step);
+    harness::DoorFixture fx(kFamily, "vx_crash_door");
+    FastConfig(fx);
+    fx.config.timeInterestRate = 0;  // the night changes nothing else here
+    fx.config.kbInterestRate = 0;
+    fx.WriteFiles();
+    harness::WriteUserFile(fx.BbsDir(), kFamily, {{"John Caller"}});
+    AccountBytes john;
+    john.timeBanked = 100;
+    WriteAccount(fx, john);
+    {
+      harness::LaunchOptions o = fx.DoorLaunch();
+      o.env["VX_CRASH_AT"] = step;
+      auto door = fx.Start(o);
+      ASSERT_TRUE(AtMenu(*door));
+      door->CallerType("1");
+      ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+      door->CallerType("37\r");
+      ASSERT_TRUE(BalanceShows(*door, 6, "137"));
+      ASSERT_TRUE(AtMenu(*door));
+      door->CallerType("qy");
+      ASSERT_EQ(door->WaitForExit().signal, SIGKILL);
+    }
+    std::remove(fx.DataFile("VXINUSE.FLG").c_str());
+    ASSERT_TRUE(harness::FileExists(fx.DataFile("VXJOURNL.DAT")));
+    harness::LaunchOptions o = fx.DoorLaunch({"-MAINT"});
+    o.console = harness::Console::kHeadless;
+    o.caller = harness::CallerLine::kNone;
+    harness::PtyProgram night(o);
+    const harness::ExitStatus status = night.WaitForExit(harness::Millis{30000});
+    EXPECT_EQ(status.code, 0) << night.Stdout() << night.Stderr();
+    const Totals t = Read(fx);
+    EXPECT_TRUE(Matches(t, done ? Totals{23, 1000, 137, 0, 0, 0, 1} : Totals{60, 1000, 100, 0, 0, 0, 0}))
+        << ::testing::PrintToString(t);
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXJOURNL.DAT")));
+    EXPECT_FALSE(harness::FileExists(fx.BbsFile(harness::DropFileName(kFamily) + ".$$$")));
+  }
+}
+
 std::vector<ExitRun> Runs() {
   std::vector<ExitRun> runs;
   for (const ExitCase& c : Cases())
