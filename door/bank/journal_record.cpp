@@ -63,9 +63,10 @@ bool PlainFileName(const std::string& name) {
 }
 
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& j) {
-  const std::vector<std::uint8_t> paths = j.kind == JournalRecord::Kind::kSaveCall ? PathsPart(j) : j.record;
-  const std::vector<std::uint8_t>& part = j.kind == JournalRecord::Kind::kSaveCall ? paths : j.record;
-  const std::size_t n = part.size() > kMaxPaths ? kMaxPaths : part.size();
+  const bool saveCall = j.kind == JournalRecord::Kind::kSaveCall;
+  const std::vector<std::uint8_t> part = saveCall ? PathsPart(j) : j.record;
+  const std::size_t most = saveCall ? kMaxPaths : JournalRecord::kMaxRecord;
+  const std::size_t n = part.size() > most ? most : part.size();
   const std::size_t entries = j.passbook.size();
   std::vector<std::uint8_t> out(kFixed + n + 8 + entries * PassbookEntry::kSize + 4, 0);
   const std::span<std::uint8_t> b(out);
