@@ -83,12 +83,12 @@ std::string SearchPath(const std::string& name) {
   return {};
 }
 
-std::string Absolute(const std::string& path) {
+}  // namespace
+
+std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   return JoinPath(CurrentDirectory(), path);
 }
-
-}  // namespace
 
 std::string NormaliseSeparators(const std::string& path) {
   std::string out = path;
@@ -153,10 +153,10 @@ void SetProgramPath(const char* argv0) {
   std::string started = argv0 != nullptr ? argv0 : "";
   std::string path;
   if (started.find('/') != std::string::npos) {
-    path = Absolute(started);
+    path = AbsolutePath(started);
   } else if (!started.empty()) {
     path = SearchPath(started);
-    if (!path.empty()) path = Absolute(path);
+    if (!path.empty()) path = AbsolutePath(path);
   }
   // Started without a usable name (an exec with an odd argv[0]): the kernel knows.
   if (path.empty()) path = ExecutableFromProc();

@@ -234,7 +234,10 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
   return lines;
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The work file beside `path` with `bytes`, closed; flushed when asked.
+std::string FillWorkFile(const std::string& path, std::span<const std::uint8_t> bytes, bool flush) {
   const std::string workPath = path + ".$$$";
   struct stat st {};
   const bool replacing = ::stat(path.c_str(), &st) == 0;
@@ -244,8 +247,19 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   const int fd = ::open(workPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : kNewFileMode);
   if (fd < 0) RunTimeError(workPath, errno);
   WriteAt(fd, workPath, bytes, 0);
+  if (flush && ::fsync(fd) != 0 && errno != EINVAL) RunTimeError(workPath, errno);
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(workPath, errno);
-  ReplaceFile(workPath, path);  // flushes the work file before the rename
+  return workPath;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  ReplaceFile(FillWorkFile(path, bytes, false), path);  // flushes the work file before the rename
+}
+
+std::string WriteWorkFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return FillWorkFile(path, bytes, true);
 }
 
 void ReplaceFile(const std::string& workPath, const std::string& dataPath) {

@@ -79,6 +79,9 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 // Writes `bytes` to path via a work file in the same directory that is
 // flushed and then renamed over it: a crash leaves the old or the new file.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// The first half of that: `bytes` in a new work file beside `path`, flushed
+// to the disk; its path, for ReplaceFile to give it the name later.
+std::string WriteWorkFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // Gives `workPath` the permissions of `dataPath`, flushes it, then renames it
 // over `dataPath` (never deleting the data file first).  Ends the program on
 // failure.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "common/le_bytes.h"
@@ -108,9 +109,9 @@ void ReadDropFile() {
     ReportErrorText("Error: Dropfile (" + file.path + ") holds no caller name: the BBS did not write it for this call");
 }
 
-void WriteDropFile() {
+std::optional<WayBack> EncodeDropFile() {
   const BbsFamily family = CurrentBbsFamily();
-  if (family == BbsFamily::None) return;
+  if (family == BbsFamily::None) return std::nullopt;
   DropFile file = Load(family);
   const std::span<std::uint8_t> b(file.bytes);
   const BbsCaller& c = gCaller;
@@ -139,5 +140,9 @@ void WriteDropFile() {
     case BbsFamily::None:
       break;
   }
-  platform::WriteFileAtomically(file.path, file.bytes);
+  return WayBack{std::move(file.path), std::move(file.bytes)};
+}
+
+void WriteDropFile() {
+  if (const auto back = EncodeDropFile()) platform::WriteFileAtomically(back->path, back->bytes);
 }

@@ -113,7 +113,9 @@ bool Confirmed() {
 // account loses the whole amount, since a crash gives the call's part back.
 // In memory only: the shown time is redrawn once the record is stored, since
 // output may end the program (the caller hung up) and the exit then saves
-// this account.
+// this account.  The minutes left follow the time limit at once: an error
+// while the record is stored ends the call through the exit save, whose drop
+// file must then give the BBS the call without the part invested.
 void TakeAmount(const KindTexts& k, std::int32_t amount) {
   std::int32_t& banked = k.kind == InvestmentKind::kTime ? gAccount.timeBanked : gAccount.kbBanked;
   const InvestmentDraw draw = DrawInvestment(amount, banked);
@@ -121,6 +123,7 @@ void TakeAmount(const KindTexts& k, std::int32_t amount) {
   if (draw.fromCall == 0) return;
   if (k.kind == InvestmentKind::kTime) {
     gSession.timeLimit -= draw.fromCall * 60.0;
+    UpdateMinutesLeft();
   } else {
     gCaller.kbLeft = ClampToLong(std::int64_t{gCaller.kbLeft} - draw.fromCall);
   }
@@ -167,7 +170,7 @@ void Invest(const KindTexts& k) {
                                {},
                                [&] { TakeAmount(k, amount); }};
   AppendWithAccount(kInvestFile, Investment::kSize, EncodeRecord(inv), debit);
-  if (time) RefreshTimeLeft();
+  if (time) ShowBalanceColumn();
   WriteLog("Investing " + FormatThousands(amount) + k.logUnit + LongToStr(days) + " days");
 
   ShowWorkNotice(k.title, "`NInvestment made.  At the end of `B[`P" + LongToStr(days) + "`B]`N days, `B[`P" +

@@ -219,7 +219,7 @@ TEST(JournalRecord, WhatDoesNotDecode) {
   otherSize.recordSize = 1000;
   otherSize.record.resize(2000);
   Bytes unknownKind = EncodeJournal(RewriteJournal());
-  unknownKind[4] = 4;
+  unknownKind[4] = 5;
   // A record part one byte over the limit, every count consistent with it.
   JournalRecord big = AppendJournal(0);
   big.recordSize = 2627;
@@ -255,7 +255,7 @@ TEST(JournalRecord, WhatDoesNotDecode) {
       {"a directory in the data file's name", EncodeJournal(path)},
       {"a path as work file", EncodeJournal(work)},
       {"a record of another size", EncodeJournal(shortRecord)},
-      {"kind 4", Resealed(unknownKind)},
+      {"kind 5", Resealed(unknownKind)},
       {"a record part over 2626 bytes", Resealed(tooLong)},
       {"written in place: one record where two belong", EncodeJournal(onlyAfter)},
       {"written in place: another file than BANKINFO.DAT", EncodeJournal(otherFile)},
@@ -265,6 +265,106 @@ TEST(JournalRecord, WhatDoesNotDecode) {
   };
   ASSERT_TRUE(DecodeJournal(withNotices));
   for (const auto& c : cases) EXPECT_FALSE(DecodeJournal(c.bytes)) << c.what;
+}
+
+JournalRecord SaveCallJournal(const std::string& dir) {
+  JournalRecord j;
+  j.kind = JournalRecord::Kind::kSaveCall;
+  j.accountIndex = 0;
+  j.before = Account(100);
+  j.after = Account(137);
+  j.wayBackPath = dir + "/EXITINFO.DAT";
+  j.wayBackWork = dir + "/EXITINFO.DAT.$$$";
+  return j;
+}
+
+TEST(JournalRecord, TheSaveOfTheCallAtItsOffsets) {
+  JournalRecord j = SaveCallJournal("/bbs");
+  j.passbookBefore = 9;
+  j.passbook.resize(1);
+  j.passbook[0].fill(0x5A);
+  const Bytes b = EncodeJournal(j);
+  // "/bbs/EXITINFO.DAT" is 17 bytes, its work file 21.
+  ASSERT_EQ(b.size(), 2671u + 2 + 17 + 2 + 21 + 8 + 60 + 8 + 4);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ2");
+  EXPECT_EQ(b[4], 4);
+  EXPECT_EQ(b[5], 0);   // no data file name
+  EXPECT_EQ(b[18], 0);  // no work file name
+  EXPECT_EQ(U32At(b, 31), 0u);
+  EXPECT_EQ(U32At(b, 35), 0u);
+  EXPECT_EQ(I32At(b, 39), 0);
+  EXPECT_EQ(I32At(b, 43 + 266), 100);
+  EXPECT_EQ(I32At(b, 1356 + 266), 137);
+  EXPECT_EQ(U16At(b, 2669), 42);
+  EXPECT_EQ(U16At(b, 2671), 17);
+  EXPECT_EQ(std::string(b.begin() + 2673, b.begin() + 2690), "/bbs/EXITINFO.DAT");
+  EXPECT_EQ(U16At(b, 2690), 21);
+  EXPECT_EQ(std::string(b.begin() + 2692, b.begin() + 2713), "/bbs/EXITINFO.DAT.$$$");
+  EXPECT_EQ(U32At(b, 2713), 9u);
+  EXPECT_EQ(U32At(b, 2717), 1u);
+  EXPECT_EQ(b[2721], 0x5A);
+  EXPECT_EQ(U32At(b, 2781), 0u);  // the messages: none, so their place in the base says nothing
+  EXPECT_EQ(U32At(b, 2785), 0u);
+  EXPECT_EQ(U32At(b, b.size() - 4), Crc32OfBuffer(std::span<const std::uint8_t>(b).first(b.size() - 4)));
+
+  const auto back = DecodeJournal(b);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind, JournalRecord::Kind::kSaveCall);
+  EXPECT_EQ(back->wayBackPath, "/bbs/EXITINFO.DAT");
+  EXPECT_EQ(back->wayBackWork, "/bbs/EXITINFO.DAT.$$$");
+  EXPECT_TRUE(back->record.empty());
+  EXPECT_EQ(EncodeJournal(*back), b);
+
+  // A host that takes nothing back: two empty paths.
+  JournalRecord none = SaveCallJournal("/bbs");
+  none.wayBackPath.clear();
+  none.wayBackWork.clear();
+  const Bytes n = EncodeJournal(none);
+  EXPECT_EQ(U16At(n, 2669), 4);
+  EXPECT_EQ(U16At(n, 2671), 0);
+  EXPECT_EQ(U16At(n, 2673), 0);
+  ASSERT_TRUE(DecodeJournal(n));
+  EXPECT_TRUE(DecodeJournal(n)->wayBackPath.empty());
+}
+
+TEST(JournalRecord, ASaveOfTheCallThatDoesNotDecode) {
+  const auto with = [](auto change) {
+    JournalRecord j = SaveCallJournal("/bbs");
+    change(j);
+    return EncodeJournal(j);
+  };
+  // The part's length one over the two paths, every count consistent with it.
+  Bytes longer = EncodeJournal(SaveCallJournal("/bbs"));
+  longer.insert(longer.begin() + 2671 + 42, 0);
+  longer[2669] = 43;
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"a relative path", with([](JournalRecord& j) { j.wayBackPath = "EXITINFO.DAT"; })},
+      {"a relative work file", with([](JournalRecord& j) { j.wayBackWork = "EXITINFO.DAT.$$$"; })},
+      {"a work file in another directory", with([](JournalRecord& j) { j.wayBackWork = "/tmp/EXITINFO.DAT.$$$"; })},
+      {"the work file the file itself", with([](JournalRecord& j) { j.wayBackWork = j.wayBackPath; })},
+      {"a directory", with([](JournalRecord& j) {
+         j.wayBackPath = "/bbs/";
+         j.wayBackWork = "/bbs/x";
+       })},
+      {"a path without its work file", with([](JournalRecord& j) { j.wayBackWork.clear(); })},
+      {"a work file without its path", with([](JournalRecord& j) { j.wayBackPath.clear(); })},
+      {"a NUL in a path", with([](JournalRecord& j) { j.wayBackWork = std::string("/bbs/a\0b", 8); })},
+      {"a data file name", with([](JournalRecord& j) { j.dataFile = "BANKINFO.DAT"; })},
+      {"a work file name", with([](JournalRecord& j) { j.workFile = "EXITINFO.$$$"; })},
+      {"a record size", with([](JournalRecord& j) { j.recordSize = 1313; })},
+      {"a record number", with([](JournalRecord& j) { j.recordsBefore = 1; })},
+      {"no account", with([](JournalRecord& j) { j.accountIndex = -1; })},
+      {"a byte after the paths", Resealed(longer)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(DecodeJournal(c.bytes)) << c.what;
+  // The longest path there is room for decodes.
+  EXPECT_TRUE(DecodeJournal(with([](JournalRecord& j) {
+    j.wayBackPath = "/" + std::string(JournalRecord::kMaxPath - 5, 'a');
+    j.wayBackWork = j.wayBackPath + ".$$$";
+  })));
 }
 
 // A data directory with BANKINFO.DAT (the stored account), a data file and a journal.

@@ -48,18 +48,6 @@ std::string CaseText(const CrashCase& c) {
 std::string CaseName(const ::testing::TestParamInfo<CrashCase>& p) { return CaseText(p.param); }
 void PrintTo(const CrashCase& c, std::ostream* out) { *out << CaseText(c); }
 
-harness::Bytes ChequeRecord(const std::string& from, const std::string& to, std::int32_t amount,
-                            std::uint8_t currency) {
-  harness::Bytes b(167, 0);
-  PutText(b, 0, from);
-  PutText(b, 31, to);
-  Put32(b, 93, amount);
-  b[97] = currency;
-  PutText(b, 139, "Mon, Dec 21, 2026");
-  PutText(b, 160, SealText(std::span<const std::uint8_t>(b).first(160)));
-  return b;
-}
-
 // Passbook entries of a type for a name.
 int Entries(const harness::DoorFixture& fx, const std::string& name, int type) {
   const auto book = harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));

@@ -4,16 +4,26 @@
 //
 //   VX_CRASH_AT=<step> [VX_RANDOM=<n>,<n>...] [VX_LATE_AT_ROBBERY=<seconds>]
 //     vx_crash_door -P<BBS path> [-N<node>]
+//   VX_CRASH_AFTER=<n> vx_crash_door ...
+//   VX_FAIL_AFTER=<n> vx_crash_door ...
+//   VX_FAIL_ONCE_AFTER=<n> vx_crash_door ...
 //
-// The step is one of journal, data, account, passbook, messages, done.
-// VX_RANDOM puts in a fixed random source that hands out those numbers and
-// then zeros (so every combination board is all zeros and account #1 opens).
-// VX_LATE_AT_ROBBERY sets the clock that many seconds ahead when a robbery's
-// outcome is drawn, as if the caller had spent them at the board: most of the
-// call is then used.  Without any of them it is the plain door.
+// The step is one of journal, data, account, passbook, messages, done, and
+// of the save of the call also work and "way back"; VX_CRASH_AFTER kills
+// after the n-th step of any name instead (counted over the whole run).
+// VX_FAIL_AFTER makes the write that follows the n-th step and every later
+// one fail as on a full disk: the run-time error report, the exit save, exit
+// code 2; VX_FAIL_ONCE_AFTER fails that one write only, as an input/output
+// error does (the exit save then writes again).  VX_RANDOM puts in a fixed
+// random source that hands out those numbers and then zeros (so every
+// combination board is all zeros and account #1 opens).  VX_LATE_AT_ROBBERY
+// sets the clock that many seconds ahead when a robbery's outcome is drawn,
+// as if the caller had spent them at the board: most of the call is then
+// used.  Without any of them it is the plain door.
 #include <signal.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -27,10 +37,15 @@
 #include "platform/clock.h"
 #include "platform/fake_random.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 
 namespace {
 
 std::string crashStep;
+long crashAfter = 0;
+long failAfter = 0;
+long failOnceAfter = 0;
+long stepsSeen = 0;
 platform::FakeRandom fixedRandom;
 
 // The system's time, ahead by `ahead` seconds.
@@ -60,12 +75,19 @@ LateAtRobbery lateAtRobbery;
 
 void KillAfter(std::string_view step) {
   if (!crashStep.empty() && step == crashStep) ::raise(SIGKILL);
+  ++stepsSeen;
+  if (crashAfter > 0 && stepsSeen == crashAfter) ::raise(SIGKILL);
+  if (failAfter > 0 && stepsSeen >= failAfter) platform::RunTimeError("after " + std::string(step), ENOSPC);
+  if (failOnceAfter > 0 && stepsSeen == failOnceAfter) platform::RunTimeError("after " + std::string(step), EIO);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* step = std::getenv("VX_CRASH_AT")) crashStep = step;
+  if (const char* after = std::getenv("VX_CRASH_AFTER")) crashAfter = std::strtol(after, nullptr, 10);
+  if (const char* after = std::getenv("VX_FAIL_AFTER")) failAfter = std::strtol(after, nullptr, 10);
+  if (const char* after = std::getenv("VX_FAIL_ONCE_AFTER")) failOnceAfter = std::strtol(after, nullptr, 10);
   if (const char* numbers = std::getenv("VX_RANDOM")) {
     std::istringstream in(numbers);
     std::string number;
