@@ -29,6 +29,11 @@ void RefuseOddFile(const std::string& path, const std::string& kind) {
                       "itself there");
 }
 
+std::string OddFileKindAt(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? OddFileKind(st.st_mode) : std::string();
+}
+
 bool ExistingPlainFile(const std::string& path, struct stat* out) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;

@@ -18,6 +18,9 @@ namespace platform {
 std::string OddFileKind(mode_t mode);
 // Ends the program with the run-time error report, naming `path` and what it is.
 [[noreturn]] void RefuseOddFile(const std::string& path, const std::string& kind);
+// OddFileKind of what is at `path` itself (a link is not followed); empty
+// when nothing, a plain file or a directory is there.
+std::string OddFileKindAt(const std::string& path);
 // Ends the program the same way when `path` exists as a link or a special
 // file; true when it is a plain file, false when nothing (or a directory) is
 // there.

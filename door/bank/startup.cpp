@@ -48,6 +48,7 @@
 #include "door/runtime/session.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/plain_file.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
@@ -125,6 +126,24 @@ void RefuseUnfinishedNight() {
   WriteLog("User locked out of Vaulteron: " + std::to_string(days) + " days remaining");
   WriteLog("Returning user to BBS");
   platform::EndProgram(0);
+}
+
+// A link or a special file where a bank file belongs is refused by every
+// open.  The files a visit first opens only later (those above are all
+// opened during the start) are looked at now, so that the refusal comes
+// before the caller can begin anything.
+void RefuseOddFile(const std::string& path) {
+  if (const std::string kind = platform::OddFileKindAt(path); !kind.empty())
+    RefuseToStart(path + " is " + kind + ", not a plain file: the bank neither follows links nor reads special "
+                  "files in its files' places, so the visit does not start");
+}
+
+// The bank's other files that a visit reads or writes.
+void RefuseOddBankFiles() {
+  const std::string& data = gCall.dataDirectory;
+  for (const char* name : {"CHEQUES.DAT", "INVEST.DAT", "VXJOURNL.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT", "MODULES.IDX"})
+    RefuseOddFile(platform::ResolveFile(data, name));
+  RefuseOddFile(platform::ResolveFile(gConfig.modulesPath, "VXINFO.DAT"));
 }
 
 // A visit whose changes could not be saved must not begin: every file the
@@ -352,6 +371,7 @@ void RunCall() {
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
   RefuseUnwritableFiles();
+  RefuseOddBankFiles();
 
   gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
