@@ -292,6 +292,17 @@ int ReadRefusal(const std::string& path) {
   return result;
 }
 
+bool IsSystemShortage(int errnoValue) {
+  switch (errnoValue) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOBUFS:
+    case EIO: return true;
+    default: return false;
+  }
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

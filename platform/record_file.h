@@ -95,6 +95,11 @@ int WriteRefusal(const std::string& path, bool replacedWhole = false);
 // directory); 0 when it can.
 int ReadRefusal(const std::string& path);
 
+// True for the errors that say the system, not the file, fails or is short
+// of something (descriptors, memory, an I/O error): a file that could not be
+// read for one of them is not "not found", and the end is a run-time error.
+bool IsSystemShortage(int errnoValue);
+
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);  // false when it could not be deleted
 bool RenameFile(const std::string& from, const std::string& to);
