@@ -243,9 +243,10 @@ void PrintUsage() {
       "                 seconds the nightly run waits for a caller to leave (600)\n"
       "\n"
       "Exit status: 0 for every orderly end, refusals included; 1 after a fatal\n"
-      "error with the BBS's user file, or a nightly run that would remove most\n"
-      "accounts; 2 after an input/output error on a bank file; 3 when the nightly\n"
-      "run found the bank in use for the whole wait.\n",
+      "error with the BBS's user file, a nightly run that would remove most\n"
+      "accounts or that has no room on the disk; 2 after an input/output error\n"
+      "on a bank file; 3 when the nightly run found the bank in use for the\n"
+      "whole wait.\n",
       stdout);
 }
 
