@@ -83,4 +83,24 @@ TEST_F(NightSpaceTest, ANightThatFitsOrAnUnknownFigureGoesOn) {
   EXPECT_FALSE(platform::FreeBytes(dir / "NO-SUCH-DIRECTORY").has_value());
 }
 
+// A BANKINFO.DAT that is a link is refused before the night begins, so the
+// night never turns it into a plain file of its own beside the file it
+// pointed at.
+TEST_F(NightSpaceTest, ALinkedBankFileIsRefusedBeforeTheNight) {
+  TempDir elsewhere;
+  std::filesystem::rename(dir / "BANKINFO.DAT", elsewhere / "BANKINFO.DAT");
+  std::filesystem::create_symlink(elsewhere / "BANKINFO.DAT", dir / "BANKINFO.DAT");
+  const auto bank = ReadBytes(elsewhere / "BANKINFO.DAT");
+  Free(std::uint64_t{1} << 40);
+  EXPECT_EXIT(
+      {
+        platform::SetConsole(platform::MakeHeadlessConsole());
+        RunMaintenance();
+      },
+      ::testing::ExitedWithCode(2), "BANKINFO.DAT: a symbolic link, not a plain file");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "BANKINFO.DAT"));
+  EXPECT_EQ(ReadBytes(elsewhere / "BANKINFO.DAT"), bank);
+  EXPECT_FALSE(std::filesystem::exists(dir / "VLTRN.JNL"));
+}
+
 }  // namespace
