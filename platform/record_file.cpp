@@ -13,6 +13,9 @@
 #include "platform/plain_file.h"
 #include "platform/program_end.h"
 
+// Files past 2 GiB on 32-bit targets: _FILE_OFFSET_BITS=64 (CMakeLists.txt).
+static_assert(sizeof(off_t) >= 8, "off_t must reach past 2 GiB");
+
 namespace platform {
 namespace {
 
