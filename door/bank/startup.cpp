@@ -138,10 +138,12 @@ void RefuseOddFile(const std::string& path) {
                   "files in its files' places, so the visit does not start");
 }
 
-// The bank's other files that a visit reads or writes.
+// The bank's other files that a visit reads or writes (the in-use flag too,
+// whose lock file is opened as it is found).
 void RefuseOddBankFiles() {
   const std::string& data = gCall.dataDirectory;
-  for (const char* name : {"CHEQUES.DAT", "INVEST.DAT", "VXJOURNL.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT", "MODULES.IDX"})
+  for (const char* name :
+       {"VXINUSE.FLG", "CHEQUES.DAT", "INVEST.DAT", "VXJOURNL.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT", "MODULES.IDX"})
     RefuseOddFile(platform::ResolveFile(data, name));
   RefuseOddFile(platform::ResolveFile(gConfig.modulesPath, "VXINFO.DAT"));
 }

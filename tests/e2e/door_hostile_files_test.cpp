@@ -106,6 +106,11 @@ TEST(DoorHostileFiles, LinksAndSpecialFilesInADataFilesPlaceAreRefusedNamingThem
          std::filesystem::create_symlink(v.path, fx.DataFile("INVEST.DAT"));
        },
        "INVEST.DAT is a symbolic link, not a plain file", 0},
+      {"VXINUSE.FLG a link to a file elsewhere",
+       [](harness::DoorFixture& fx, const Victim& v) {
+         std::filesystem::create_symlink(v.path, fx.DataFile("VXINUSE.FLG"));
+       },
+       "VXINUSE.FLG is a symbolic link, not a plain file", 0},
       {"VXJOURNL.DAT a FIFO", [](harness::DoorFixture& fx, const Victim&) { Fifo(fx.DataFile("VXJOURNL.DAT")); },
        "VXJOURNL.DAT is a FIFO, not a plain file", 0},
       {"BANKINFO.DAT a link to a file elsewhere",
@@ -146,7 +151,9 @@ TEST(DoorHostileFiles, LinksAndSpecialFilesInADataFilesPlaceAreRefusedNamingThem
     EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), bank);
     EXPECT_FALSE(harness::FileExists(fx.DataFile("PASSBOOK.DAT")));
     EXPECT_FALSE(harness::FileExists(fx.DataFile("VLTRN.DAT")));
-    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+    if (!std::filesystem::is_symlink(fx.DataFile("VXINUSE.FLG"))) {
+      EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+    }
   }
 }
 
