@@ -119,6 +119,8 @@ TEST_F(SessionTest, UnreadableDropFileSaysWhatTheSystemSaid) {
   DropFile drop;
   testsupport::WriteBytes(dir / "DORINFO1.DEF", Bytes(drop.Text()));
   SetCommandLine(std::vector<std::string>{"-N1"});
+#ifndef __SANITIZE_ADDRESS__
+  // (The sanitizers' own checks need a descriptor at every virtual call.)
   EXPECT_EXIT(
       {
         UseHeadlessConsole();
@@ -131,6 +133,7 @@ TEST_F(SessionTest, UnreadableDropFileSaysWhatTheSystemSaid) {
         InitLinkhaven(dir.Path());
       },
       ExitedWithCode(2), "Run-time error: .*DORINFO1\\.DEF: " + std::string(std::strerror(EMFILE)));
+#endif
   std::filesystem::create_directory(dir / "DORINFO2.DEF");
   SetCommandLine(std::vector<std::string>{"-N2"});
   EXPECT_EXIT(
