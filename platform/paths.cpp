@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/program_end.h"
+
 namespace platform {
 namespace {
 
@@ -127,11 +129,20 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& dir, const st
   DIR* d = ::opendir(searchDir.empty() ? "." : searchDir.c_str());
   if (d == nullptr) return std::nullopt;
   std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(d)) {
+  // readdir gives NULL at the end and on an error alike; only errno tells
+  // them apart (EOVERFLOW for a large inode number without 64-bit offsets,
+  // EIO): an error is not the end of the directory, so that a file it holds
+  // is never taken for missing and created anew.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(d);
+    if (entry == nullptr) break;
     const std::string entryName = entry->d_name;
     if (SameIgnoringCase(entryName, leaf)) matches.push_back(entryName);
   }
+  const int error = errno;
   ::closedir(d);
+  if (error != 0) RunTimeError(searchDir.empty() ? std::string(".") : searchDir, error);
   if (matches.empty()) return std::nullopt;
   // Several spellings of one name: the lowest in byte order, so that every
   // run picks the same one (upper case sorts first).

@@ -50,6 +50,7 @@
 #include "door/runtime/session.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/plain_file.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
@@ -127,6 +128,26 @@ void RefuseUnfinishedNight() {
   WriteLog("User locked out of Vaulteron: " + std::to_string(days) + " days remaining");
   WriteLog("Returning user to BBS");
   platform::EndProgram(0);
+}
+
+// A link or a special file where a bank file belongs is refused by every
+// open.  The files a visit first opens only later (those above are all
+// opened during the start) are looked at now, so that the refusal comes
+// before the caller can begin anything.
+void RefuseOddFile(const std::string& path) {
+  if (const std::string kind = platform::OddFileKindAt(path); !kind.empty())
+    RefuseToStart(path + " is " + kind + ", not a plain file: the bank neither follows links nor reads special "
+                  "files in its files' places, so the visit does not start");
+}
+
+// The bank's other files that a visit reads or writes (the in-use flag too,
+// whose lock file is opened as it is found).
+void RefuseOddBankFiles() {
+  const std::string& data = gCall.dataDirectory;
+  for (const char* name :
+       {"VXINUSE.FLG", "CHEQUES.DAT", "INVEST.DAT", "VXJOURNL.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT", "MODULES.IDX"})
+    RefuseOddFile(platform::ResolveFile(data, name));
+  RefuseOddFile(platform::ResolveFile(gConfig.modulesPath, "VXINFO.DAT"));
 }
 
 // A visit whose changes could not be saved must not begin: every file the
@@ -228,9 +249,10 @@ void PrintUsage() {
       "                 seconds the nightly run waits for a caller to leave (600)\n"
       "\n"
       "Exit status: 0 for every orderly end, refusals included; 1 after a fatal\n"
-      "error with the BBS's user file, or a nightly run that would remove most\n"
-      "accounts; 2 after an input/output error on a bank file; 3 when the nightly\n"
-      "run found the bank in use for the whole wait.\n",
+      "error with the BBS's user file, a nightly run that would remove most\n"
+      "accounts or that has no room on the disk; 2 after an input/output error\n"
+      "on a bank file; 3 when the nightly run found the bank in use for the\n"
+      "whole wait.\n",
       stdout);
 }
 
@@ -356,6 +378,7 @@ void RunCall() {
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
   RefuseUnwritableFiles();
+  RefuseOddBankFiles();
 
   gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);

@@ -18,6 +18,7 @@
 #include "door/runtime/door_session.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -51,6 +52,7 @@ DropFile Load(BbsFamily family) {
   if (!bytes) {
     // A file that is there but cannot be read says why.
     const int why = platform::ReadRefusal(file.path);
+    if (platform::IsSystemShortage(why)) platform::RunTimeError(file.path, why);
     if (why != 0 && why != ENOENT) ReportErrorText(ErrorText(102) + ": " + std::strerror(why));
     ReportError(102);
   }

@@ -143,7 +143,7 @@ void DeliverCheques() {
 
   const std::string workPath = platform::ResolveFile(gCall.dataDirectory, kWorkFile);
   platform::RecordFile work;
-  work.Create(workPath, Cheque::kSize);
+  work.CreatePrivate(workPath, Cheque::kSize);
   if (!kept.empty()) work.Write(0, kept);
   // Flushed by the replacement itself.
   work.Close();

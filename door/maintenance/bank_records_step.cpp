@@ -184,7 +184,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.sealed) continue;
       a.account = DecodeRecord<BankAccount>(raw);
       a.account.userName = Trim(a.account.userName);
-      a.known = asked ? nightUsers.known[first + i] : users.Exists(a.account.userName);
+      a.known = asked ? nightUsers.known[static_cast<std::size_t>(first + i)] : users.Exists(a.account.userName);
       if (!a.known) continue;
       a.night = ApplyNight(a.account, gConfig);
       if (a.night.chargeKb || a.night.chargeMinutes) charged.push_back(a.account.userName);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +118,15 @@ void ReadDropFile(const std::string& dropFileDirectory) {
       gSession.useDorinfo1 ? "DORINFO1.DEF" : "DORINFO" + std::to_string(gSession.nodeNumber) + ".DEF";
   const auto path = platform::FindFileIgnoringCase(dropFileDirectory, name);
   auto read = path ? platform::ReadTextLines(*path) : std::nullopt;
-  if (!read) StartupFailure(dropFileDirectory + name + " not found!");
+  if (!read) {
+    // Not "not found" when the system said otherwise (no descriptor left, an
+    // I/O error): that is a run-time error, with the system's words.
+    const std::string tried = path ? *path : platform::JoinPath(dropFileDirectory, name);
+    const int why = platform::ReadRefusal(tried);
+    if (platform::IsSystemShortage(why)) platform::RunTimeError(tried, why);
+    StartupFailure(dropFileDirectory + name + " not found!",
+                   why != 0 && why != ENOENT ? std::string(std::strerror(why)) : std::string());
+  }
   std::vector<std::string> lines = std::move(*read);
   const std::size_t given = lines.size();
   lines.resize(12);

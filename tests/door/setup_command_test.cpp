@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/emulated_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,18 +30,20 @@ struct Outcome {
 // Starts VXSETUP with `args` in directory `cwd`, without a shell, under `mask`.
 Outcome RunVxSetup(const std::string& cwd, const std::vector<std::string>& args, mode_t mask = 022) {
   const std::string outPath = cwd + ".stdout", errPath = cwd + ".stderr";
+  std::string program = VX_BIN_DIR "/VXSETUP";
+  std::vector<std::string> argStrings{program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  harness::ThroughEmulator(program, argStrings);
+  std::vector<char*> argv;
+  for (std::string& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::umask(mask);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    static char program[] = VX_BIN_DIR "/VXSETUP";
-    argv.push_back(program);
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program, argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;

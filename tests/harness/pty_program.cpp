@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "harness/emulated_program.h"
+
 extern char** environ;
 
 namespace harness {
@@ -210,8 +212,9 @@ void PtyProgram::Start(const std::source_location& where) {
   std::vector<std::string> argStrings;
   argStrings.push_back(o.argv0.empty() ? o.program : o.argv0);
   for (const auto& a : o.args) argStrings.push_back(a);
+  std::string program = o.program;
+  ThroughEmulator(program, argStrings);
   std::vector<char*> argv = CStrings(argStrings);
-  const std::string program = o.program;
   const std::string workDir = o.workingDirectory;
   const int callerSlave = callerSlave_;
   const int inheritedSocket = inheritedSocket_;
