@@ -139,6 +139,27 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   gSession.timeLimit = static_cast<double>(NumberLine(lines, 11, *path)) * 60.0;
 }
 
+// The session from a host's own drop file: the names split as DORINFO's are.
+void TakeGivenSession(const SessionDropInfo& d) {
+  gSession.bbsName = d.bbsName;
+  const std::size_t sysopBlank = d.sysopName.find(' ');
+  gSession.sysopFirstName = d.sysopName.substr(0, sysopBlank);
+  gSession.sysopLastName = sysopBlank == std::string::npos ? std::string() : d.sysopName.substr(sysopBlank + 1);
+  gSession.sysopFullName = gSession.sysopFirstName + " " + gSession.sysopLastName;
+  // Any line number opens the line VLTRN_PORT names.
+  gSession.comPort = d.onLine ? 1 : 0;
+  gSession.baudRate = static_cast<std::uint16_t>(d.baudRate > 65535 ? 65535 : d.baudRate);
+  gSession.ansi = d.ansi;
+  const std::size_t blank = d.userName.find(' ');
+  gSession.userFirstName = d.userName.substr(0, blank);
+  gSession.userLastName = blank == std::string::npos ? std::string() : d.userName.substr(blank + 1);
+  gSession.userFullName = gSession.userFirstName + " " + gSession.userLastName;
+  gSession.location.clear();
+  gSession.securityLevel = d.securityLevel;
+  gSession.timeLimit = static_cast<double>(d.minutesLeft) * 60.0;
+  if (d.node > 0) gSession.nodeNumber = d.node;
+}
+
 }  // namespace
 
 platform::CallerLine* SessionLine() { return line.get(); }
@@ -154,7 +175,7 @@ void EndSessionOnSignal() {
   platform::EndProgram(0);
 }
 
-void InitLinkhaven(const std::string& dropFileDirectory) {
+void InitLinkhaven(const std::string& dropFileDirectory, const SessionDropInfo* given) {
   if (!exitProcedureInstalled) {
     platform::InstallExitProcedure(LibraryExitProcedure);
     exitProcedureInstalled = true;
@@ -194,7 +215,11 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   gSession.statusBarMode = 1;
   gSession.lastSliceTime = now;
 
-  ReadDropFile(dropFileDirectory);
+  if (given != nullptr) {
+    TakeGivenSession(*given);
+  } else {
+    ReadDropFile(dropFileDirectory);
+  }
 
   ResetLocalInterpreter();
   // Door output keeps to rows 1..23; rows 24 and 25 are the status bar's.

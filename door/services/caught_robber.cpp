@@ -11,6 +11,7 @@
 #include "door/bank/passbook.h"
 #include "door/bank/startup.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
@@ -37,8 +38,11 @@ std::string LostText(const CallLoss& loss) {
 // anyone is told of the attempt.
 CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
   UpdateMinutesLeft();
-  const CallLoss loss =
+  CallLoss loss =
       CaughtLoss(gSession.timeLimit, gCaller.minutesLeft, gCaller.kbLeft, set.timeLeftFineRate, set.kbLeftFineRate);
+  // The call loses only what its host takes back.
+  loss.minutes = CapMinutesOut(loss.minutes);
+  loss.kb = CapKbOut(loss.kb);
   ChargePenalty(gAccount.robPenalty, set, mask);
   CommitToStoredAccount([](BankAccount& stored) { stored.robPenalty = gAccount.robPenalty; });
   gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{loss.kb});

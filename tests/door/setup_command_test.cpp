@@ -224,7 +224,7 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"maxChequeTime[7]=90", "maxChequeTime[7]"},
       {"maxChequeTime[3]=ninety", "maxChequeTime[3]"},
       {"robPenalties[11].lockoutDays=1", "robPenalties[11].lockoutDays"},
-      {"bbsType=9", "bbsType: 9 is outside 1..3"},
+      {"bbsType=9", "bbsType: 9 is outside 1..5"},
       {"pauseSeconds=fast", "pauseSeconds"},
       // Reals within what they mean: a pause of at most a minute, no negative
       // rate, a robbery or fine share of at most the whole.

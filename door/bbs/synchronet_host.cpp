@@ -1,0 +1,75 @@
+// Synchronet (bbsType 4): DOOR32.SYS in, MODUSER.DAT back.  Synchronet takes
+// only changes of the minute bank and of the credits back from a door, so
+// the call's movements leave as those changes, counted from the start of the
+// call: an early save and the exit write the same file with the running total.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "common/text.h"
+#include "door/bbs/door32_host.h"
+#include "door/bbs/host_switches.h"
+#include "door/bbs/hosts.h"
+#include "door/bbs/moduser_file.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr std::int64_t kBytesPerKb = 1024;
+
+class SynchronetHost final : public Door32Host {
+ public:
+  std::string Name() const override { return "Synchronet"; }
+
+  void ReadCaller(BbsCaller& caller) override {
+    Door32Host::ReadCaller(caller);
+    credits_ = SwitchCount(kCreditsSwitch).value_or(0);
+    minuteBank_ = SwitchCount(kTimeBankSwitch).value_or(0);
+    // KB left is the credits in whole KB.
+    caller.kbLeft = caller.kbAtStart = static_cast<std::int32_t>(std::min<std::int64_t>(credits_ / kBytesPerKb, INT32_MAX));
+  }
+
+  std::optional<WayBackFile> WayBack(const BbsCaller& caller) const override {
+    const ModUserChange change{CreditChange(caller), caller.minutesIntoCall};
+    const std::string text = EncodeModUser(change);
+    return WayBackFile{WayBackPath(), std::vector<std::uint8_t>(text.begin(), text.end())};
+  }
+
+  std::string WayBackPath() const override {
+    return platform::ResolveFile(platform::DirectoryOf(DropFilePath()), kModUserFileName);
+  }
+
+  bool TakesAllowanceBack() const override { return true; }
+
+  AllowanceRoom Room(const BbsCaller& caller) const override {
+    AllowanceRoom room;
+    // The minute bank never goes below 0: no more may leave than it holds
+    // with what the call has taken in, nor any from an "unlimited" figure.
+    room.minutesOut = caller.minutesUnlimited ? 0 : std::max<std::int64_t>(0, minuteBank_ + caller.minutesIntoCall);
+    room.minutesIn = std::max<std::int64_t>(0, INT32_MAX - minuteBank_ - caller.minutesIntoCall);
+    room.kbOut = std::max<std::int64_t>(0, caller.kbLeft);
+    // Synchronet reads the credit change into a 32-bit int.
+    const std::int64_t bytes = (std::int64_t{caller.kbLeft} - caller.kbAtStart) * kBytesPerKb;
+    room.kbIn = std::max<std::int64_t>(0, (INT32_MAX - bytes) / kBytesPerKb);
+    return room;
+  }
+
+  std::string MinutesOutNote(std::int64_t room) const override {
+    if (room <= 0) return "`NOnly minutes in your BBS minute bank can be banked, and it is empty.";
+    return "`NAt most your BBS minute bank `B[`P" +
+           FormatThousands(static_cast<std::int32_t>(std::min<std::int64_t>(room, INT32_MAX))) +
+           "`B]`N can be banked.";
+  }
+
+ private:
+  std::int64_t CreditChange(const BbsCaller& caller) const {
+    return (std::int64_t{caller.kbLeft} - caller.kbAtStart) * kBytesPerKb;
+  }
+
+  std::int64_t credits_ = 0;
+  std::int64_t minuteBank_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<BbsHost> MakeSynchronetHost() { return std::make_unique<SynchronetHost>(); }
