@@ -19,6 +19,7 @@
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/status_bar.h"
+#include "door/runtime/stdio_refusal.h"
 #include "platform/local_console.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
@@ -60,6 +61,7 @@ void LibraryExitProcedure() {
   }
   LocalTextColour(1);
   LocalWriteLn(std::string(77, cp437::kHLine));
+  TellStdioCallerOfRefusal({"Vaulteron cannot start: please tell the SysOp.", message, reason});
   platform::EndProgram(0);
 }
 

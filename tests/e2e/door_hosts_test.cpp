@@ -237,3 +237,31 @@ TEST(DoorHosts, DropFilesTheirHostWillNotReadBackAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start refused on a line of standard input and output reaches the caller
+// as plain text with CR LF and waits for a key before the BBS takes the line back.
+TEST(DoorHosts, ARefusalOnAStdioLineIsPlainTextThatWaitsForAKey) {
+  harness::DoorFixture fx(4);
+  FastConfig(fx);
+  harness::WriteConfig(fx.DoorDir(), fx.config);  // and no DOOR32.SYS
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.caller = harness::CallerLine::kStdio;
+  options.console = harness::Console::kHeadless;
+  auto door = fx.Start(options);
+  ASSERT_TRUE(door->WaitForCallerText("DOOR32.SYS) not found"));
+  const std::string received = door->CallerScreen().Received();
+  EXPECT_NE(received.find("Vaulteron cannot start: please tell the SysOp.\r\nError (102): Dropfile ("),
+            std::string::npos)
+      << received;
+  EXPECT_EQ(received.find('\x1b'), std::string::npos);
+  EXPECT_EQ(received.find('\0'), std::string::npos);
+  EXPECT_FALSE(door->EndsWithin(harness::Millis(500)));  // it waits
+  door->CallerType("x");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited) << status.Describe();
+  EXPECT_EQ(status.code, 0);
+}
+
+}  // namespace
