@@ -54,7 +54,7 @@ class BbsHost {
   virtual bool TakesAllowanceBack() const { return true; }
   virtual AllowanceRoom Room(const BbsCaller& caller) const;
   // Why minutes may leave the call only up to `room`, for the deposit screen
-  // (empty when the host sets no such bound).
+  // (empty when the host sets no such bound): one row of the work area.
   virtual std::string MinutesOutNote(std::int64_t room) const {
     (void)room;
     return {};

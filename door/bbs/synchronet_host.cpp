@@ -55,10 +55,8 @@ class SynchronetHost final : public Door32Host {
   }
 
   std::string MinutesOutNote(std::int64_t room) const override {
-    if (room <= 0) return "`NOnly minutes in your BBS minute bank can be banked, and it is empty.";
-    return "`NAt most your BBS minute bank `B[`P" +
-           FormatThousands(static_cast<std::int32_t>(std::min<std::int64_t>(room, INT32_MAX))) +
-           "`B]`N can be banked.";
+    // One row of the work area: the amount field keeps its place.
+    return room <= 0 ? "`NYour BBS minute bank is empty." : "`NFrom your BBS minute bank only.";
   }
 
  private:

@@ -80,7 +80,9 @@ TEST(DoorHosts, SynchronetVisitLeavesExactlyItsChangesInModUser) {
   door->CallerType("1");
   ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
   EXPECT_TRUE(WorkText(*door, "Max=40]")) << screen.Dump();
-  EXPECT_TRUE(WorkText(*door, "minute bank")) << screen.Dump();
+  EXPECT_TRUE(WorkText(*door, "From your BBS minute bank only.")) << screen.Dump();
+  // The amount field stays inside the work area.
+  EXPECT_EQ(screen.RowSpan(12, 40, 41), "=>") << screen.Dump();
   door->CallerType("30\r");
   ASSERT_TRUE(BalanceShows(*door, 6, "30"));
   door->CallerType("1");
@@ -91,7 +93,7 @@ TEST(DoorHosts, SynchronetVisitLeavesExactlyItsChangesInModUser) {
   door->CallerType("1");
   ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
   EXPECT_TRUE(WorkText(*door, "Max=0]")) << screen.Dump();
-  EXPECT_TRUE(WorkText(*door, "and it is empty")) << screen.Dump();
+  EXPECT_TRUE(WorkText(*door, "Your BBS minute bank is empty.")) << screen.Dump();
   door->CallerType("\r");
   ASSERT_TRUE(AtMenu(*door));
 
