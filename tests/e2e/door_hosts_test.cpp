@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,6 +265,35 @@ TEST(DoorHosts, ARefusalOnAStdioLineIsPlainTextThatWaitsForAKey) {
   const harness::ExitStatus status = door->WaitForExit();
   EXPECT_TRUE(status.exited) << status.Describe();
   EXPECT_EQ(status.code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ./scripts/install lays out a door directory that starts: the programs, a
+// VLTRN.CFG for the host, MODULES and the start script.
+TEST(DoorHosts, InstallLaysOutAReadyDoorDirectory) {
+  harness::TempDir root;
+  const std::string dir = root.File("door");
+  const std::string command = std::string("BIN_DIR='") + VX_BIN_DIR + "' '" + VX_SOURCE_DIR + "/scripts/install' '" +
+                              dir + "' synchronet 'bbsName=Test BBS' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const char* name : {"VLTRN", "VXSETUP", "VXDFM", "synchronet.sh"})
+    EXPECT_EQ(::access((dir + "/" + name).c_str(), X_OK), 0) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/MODULES"));
+  const harness::Bytes config = *harness::ReadFileBytes(dir + "/VLTRN.CFG");
+  EXPECT_EQ(config[36], 4);  // bbsType
+  EXPECT_EQ(TextAt(config, 1295), "Test BBS");
+  // Run again: the configuration stays, the host may change.
+  ASSERT_EQ(std::system((std::string("BIN_DIR='") + VX_BIN_DIR + "' '" + VX_SOURCE_DIR + "/scripts/install' '" + dir +
+                         "' mystic >/dev/null")
+                            .c_str()),
+            0);
+  const harness::Bytes again = *harness::ReadFileBytes(dir + "/VLTRN.CFG");
+  EXPECT_EQ(again[36], 5);
+  EXPECT_EQ(TextAt(again, 1295), "Test BBS");
+  EXPECT_EQ(::access((dir + "/door32.sh").c_str(), X_OK), 0);
 }
 
 }  // namespace
