@@ -8,6 +8,10 @@ inline constexpr const char* kDropFileSwitch = "DROPFILE";  // the drop file's p
 inline constexpr const char* kAliasSwitch = "ALIAS";        // the caller's name (Synchronet %a)
 inline constexpr const char* kCreditsSwitch = "CREDITS";    // credits available, bytes (Synchronet %$)
 inline constexpr const char* kTimeBankSwitch = "TIMEBANK";  // the minute bank, minutes (Synchronet %M)
+// Minutes leaving the call are charged to the day's time by vltrn.js, which
+// names its token file's contents here.
+inline constexpr const char* kDayTimeSwitch = "DAYTIME";
+inline constexpr const char* kDayTimeTokenFile = "VLTRNDAY.TOK";
 
 // The text after "-NAME=" (or "-NAME") of the last such switch; nullopt when none.
 std::optional<std::string> SwitchValue(const std::string& name);

@@ -13,5 +13,9 @@ std::string EncodeModUser(const ModUserChange& change) {
   std::string text = std::to_string(ToInt32(change.creditBytes)) + "\r\n";
   for (int line = 2; line <= 8; ++line) text += "\r\n";
   text += std::to_string(ToInt32(change.minutes)) + "\r\n";
+  if (change.dayMinutes) {
+    for (int line = 10; line <= 17; ++line) text += "\r\n";
+    text += std::to_string(ToInt32(*change.dayMinutes)) + "\r\n";
+  }
   return text;
 }

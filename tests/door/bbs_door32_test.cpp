@@ -214,6 +214,28 @@ TEST_F(Door32HostTest, SynchronetTakesTheCallsChangesBackThroughModUser) {
   EXPECT_EQ(ModUser().substr(0, 12), "2147483647\r\n");
 }
 
+TEST_F(Door32HostTest, WithTheDayTimeWrapperMinutesOutGoToLine18) {
+  SelectBbsHost(4);
+  Write("DOOR32.SYS", Sbbs());
+  // Without the wrapper's token file the switch is refused: the minutes
+  // would leave the call and be charged nowhere.
+  SetCommandLine(std::vector<std::string>{"-P" + dir.Path(), "-TIMEBANK=0", "-DAYTIME=1234abcd"});
+  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "-DAYTIME is for vltrn\\.js.*VLTRNDAY\\.TOK");
+  Write("VLTRNDAY.TOK", {"99999999"});
+  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "does not hold its token");
+  Write("VLTRNDAY.TOK", {"1234abcd"});
+  ReadDropFile();
+  // The minute bank is empty, yet the day's time pays.
+  EXPECT_EQ(CapMinutesOut(100), 100);
+  MoveMinutesIntoCall(-30);
+  WriteDropFile();
+  EXPECT_EQ(ModUser(), "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n30\r\n");
+  // Minutes into the call go to the minute bank, as without the wrapper.
+  MoveMinutesIntoCall(50);
+  WriteDropFile();
+  EXPECT_EQ(ModUser(), "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n20\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\n");
+}
+
 TEST_F(Door32HostTest, AnUnlimitedFigureIsNoMinutesToTrade) {
   SelectBbsHost(4);
   Write("DOOR32.SYS", Sbbs("John Caller", "546"));
