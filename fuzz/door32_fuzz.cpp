@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gCaller.name.empty() || gCaller.name.size() > 99) std::abort();
     if (gCaller.minutesLeft < 0 || gCaller.minutesLeft > kMinutesInADay) std::abort();
     if (gCaller.securityLevel < 0 || gCaller.securityLevel > 65535) std::abort();
-    gCaller.minutesIntoCall = static_cast<std::int64_t>(gCaller.minutesLeft) * -1000;
-    gCaller.kbLeft = static_cast<std::int32_t>(gCaller.securityLevel) * -40000;
+    // Movements far beyond what the host's 32-bit fields hold.
+    gCaller.minutesIntoCall = std::int64_t{gCaller.minutesLeft} * -1000000;
+    gCaller.kbLeft = gCaller.securityLevel % 2 == 0 ? INT32_MAX : INT32_MIN;
     if (const auto back = BbsWayBack()) CheckModUser(back->bytes);
   });
   return 0;

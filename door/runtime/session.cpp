@@ -178,6 +178,10 @@ void EndSessionOnSignal() {
 }
 
 void InitLinkhaven(const std::string& dropFileDirectory, const SessionDropInfo* given) {
+  SetSessionLineSource([]() -> platform::CallerLine* {
+    if (line) FlushDoorOutput();
+    return line.get();
+  });
   if (!exitProcedureInstalled) {
     platform::InstallExitProcedure(LibraryExitProcedure);
     exitProcedureInstalled = true;

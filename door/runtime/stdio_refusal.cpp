@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "door/runtime/door_output.h"
-#include "door/runtime/session_line.h"
 #include "platform/caller_line.h"
 
 namespace {
 
 constexpr int kShownMilliseconds = 4000;
+
+SessionLineSource sessionLine = nullptr;
 
 // Escape sequences and other control bytes off: the caller's terminal may
 // take none of them.
@@ -33,15 +33,15 @@ std::string PlainText(const std::string& text) {
 
 }  // namespace
 
+void SetSessionLineSource(SessionLineSource source) { sessionLine = source; }
+
 void TellStdioCallerOfRefusal(const std::vector<std::string>& lines) {
   static bool told = false;
   if (told || !platform::CallerOnStdio()) return;
   told = true;
   std::unique_ptr<platform::CallerLine> own;
-  platform::CallerLine* line = SessionLine();
-  if (line != nullptr) {
-    FlushDoorOutput();
-  } else {
+  platform::CallerLine* line = sessionLine != nullptr ? sessionLine() : nullptr;
+  if (line == nullptr) {
     own = platform::OpenCallerLine(1);
     line = own.get();
   }

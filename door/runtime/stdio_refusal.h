@@ -7,4 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/caller_line.h"
+
 void TellStdioCallerOfRefusal(const std::vector<std::string>& lines);
+// The session's line once it is open, its pending output sent (nullptr
+// before): set by the session, so that a refusal goes through it.
+using SessionLineSource = platform::CallerLine* (*)();
+void SetSessionLineSource(SessionLineSource source);
