@@ -55,12 +55,18 @@ class BbsHost {
   virtual AllowanceRoom Room(const BbsCaller& caller) const;
   // Why minutes may leave the call only up to `room`, for the deposit screen
   // (empty when the host sets no such bound): one row of the work area.
-  virtual std::string MinutesOutNote(std::int64_t room) const {
-    (void)room;
+  virtual std::string MinutesOutNote(const BbsCaller& caller, std::int64_t room) const {
+    (void)caller, (void)room;
     return {};
   }
   // The night: whether the host's user file can say which users still exist.
   virtual bool HasUserFile() const { return false; }
+  // Whether the host still has the user of this name (and record number, 0
+  // when unknown); nullopt when the host cannot say.
+  virtual std::optional<bool> UserStillExists(const std::string& name, std::int32_t userNumber) const {
+    (void)name, (void)userNumber;
+    return std::nullopt;
+  }
 };
 
 // From the configuration's bbsType: 1 to 3 the DOS families, 4 Synchronet,

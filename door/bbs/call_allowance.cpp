@@ -39,7 +39,7 @@ void MoveMinutesIntoCall(std::int64_t minutes) {
 std::string MinutesOutNoteFor(std::int32_t uncapped, std::int32_t maximum) {
   const std::int64_t room = CallRoom().minutesOut;
   if (maximum >= uncapped && room > 0) return {};
-  return CurrentBbsHost().MinutesOutNote(room);
+  return CurrentBbsHost().MinutesOutNote(gCaller, room);
 }
 
 std::string ClosedTradeText() { return "`NClosed: this BBS takes no time or KB back from the bank."; }

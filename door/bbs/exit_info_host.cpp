@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_errors.h"
+#include "door/bbs/user_file.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
@@ -50,6 +51,11 @@ void ExitInfoHost::ReadCaller(BbsCaller& caller) {
   // A drop file the BBS has not filled in (all zero) would open a nameless account.
   if (Trim(caller.name).empty())
     ReportErrorText("Error: Dropfile (" + file.path + ") holds no caller name: the BBS did not write it for this call");
+}
+
+std::optional<bool> ExitInfoHost::UserStillExists(const std::string& name, std::int32_t userNumber) const {
+  (void)userNumber;  // the family's user files know users by name
+  return BbsUserExists(name);
 }
 
 std::optional<WayBackFile> ExitInfoHost::WayBack(const BbsCaller& caller) const {

@@ -22,6 +22,7 @@ class ExitInfoHost : public BbsHost {
   std::optional<WayBackFile> WayBack(const BbsCaller& caller) const override;
   std::string WayBackPath() const override;
   bool HasUserFile() const override { return true; }
+  std::optional<bool> UserStillExists(const std::string& name, std::int32_t userNumber) const override;
 
  protected:
   // The bytes the family's drop file must hold: up to the end of the last

@@ -74,8 +74,9 @@ class SynchronetHost final : public Door32Host {
     return room;
   }
 
-  std::string MinutesOutNote(std::int64_t room) const override {
+  std::string MinutesOutNote(const BbsCaller& caller, std::int64_t room) const override {
     // One row of the work area: the amount field keeps its place.
+    if (caller.minutesUnlimited) return "`NYour BBS time has no count to bank.";
     return room <= 0 ? "`NYour BBS minute bank is empty." : "`NFrom your BBS minute bank only.";
   }
 

@@ -243,6 +243,7 @@ TEST_F(Door32HostTest, AnUnlimitedFigureIsNoMinutesToTrade) {
   ReadDropFile();
   EXPECT_TRUE(gCaller.minutesUnlimited);
   EXPECT_EQ(CapMinutesOut(100), 0);
+  EXPECT_EQ(MinutesOutNoteFor(100, 0), "`NYour BBS time has no count to bank.");
   EXPECT_EQ(CapMinutesIn(100), 100);
 }
 
@@ -256,6 +257,7 @@ TEST_F(Door32HostTest, AnyOtherHostClosesEveryTradeAndWritesNothing) {
   EXPECT_EQ(CapKbOut(10), 0);
   EXPECT_EQ(CapKbIn(10), 0);
   EXPECT_FALSE(BbsWayBack());
+  EXPECT_FALSE(CurrentBbsHost().UserStillExists("John Caller", 2));
   EXPECT_EQ(CurrentBbsHost().WayBackPath(), "");
   WriteDropFile();
   EXPECT_FALSE(std::filesystem::exists(dir.File("MODUSER.DAT")));
