@@ -34,7 +34,7 @@ Names (letter case does not matter):
 
 Values:
   whole numbers   checked against the setting's range (colours 0..15,
-                  bbsType 1..3, logStyle 0..4, localSpeedClass 1..6; limits,
+                  bbsType 1..5, logStyle 0..4, localSpeedClass 1..6; limits,
                   prices, fees, fines and security levels 0 or more, ...)
   0/1 settings    0 or 1 (also no/yes, off/on, false/true)
   rates, pauses   decimal numbers; rates are fractions: 0.02 means 2 %;
@@ -45,6 +45,10 @@ Values:
   bit masks       the number, or bit names joined by "+", or none; the
                   penalty items are lockout (1), bankedTimeFine (2),
                   bankedKbFine (4), bbsTimeFine (8), bbsKbFine (16)
+bbsType names the BBS: 1 RemoteAccess, 2 SuperBBS, 3 Concord, 4 Synchronet
+(DOOR32.SYS in, MODUSER.DAT back), 5 any other BBS that writes DOOR32.SYS
+(Mystic, ENiGMA, WWIV, Maximus NG, ...: nothing goes back, so the trades with
+the caller's time and KB are closed).
 Texts are read and shown as UTF-8 and stored in code page 437, the character
 set of the BBS.
 

@@ -85,7 +85,7 @@ struct BankConfig {
     constexpr Meta rate = RealRange(0);
     constexpr Meta share = RealRange(0, 1);
     v.template Scalar<Raw<36>>("header", 0, &C::header);
-    v.template Scalar<U8>("bbsType", 36, &C::bbsType, Range(1, 3));
+    v.template Scalar<U8>("bbsType", 36, &C::bbsType, Range(1, 5));
     v.template Scalar<U8>("logStyle", 37, &C::logStyle, Range(0, 4));
     v.template Scalar<LStr<99>>("logPath", 38, &C::logPath);
     v.template Scalar<U8>("ansiCorrection", 138, &C::ansiCorrection, Flag());

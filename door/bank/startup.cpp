@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "common/command_line.h"
@@ -36,7 +37,7 @@
 #include "door/bank/unknown_switches.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
-#include "door/bbs/bbs_family.h"
+#include "door/bbs/bbs_host.h"
 #include "door/bbs/drop_file.h"
 #include "door/correspondence/cheque_delivery.h"
 #include "door/correspondence/message_delivery.h"
@@ -163,7 +164,7 @@ void RefuseUnwritableFiles() {
       {platform::ResolveFile(data, "PASSBOOK.DAT"), false},
       {platform::ResolveFile(data, "VLTRN.DAT"), true},
       {platform::ResolveFile(data, "VXINUSE.FLG"), false},
-      {platform::ResolveFile(gCall.bbsPath, DropFileName(CurrentBbsFamily())), true},
+      {CurrentBbsHost().WayBackPath(), true},
       {LogFilePath(), false},
   };
   for (const auto& file : files) {
@@ -178,8 +179,10 @@ void StartDoorLibrary() {
   LocalProgressLine("Initializing Communications...");
   // The library greets the line; the local start-up screen stays as it was.
   SaveScreen();
-  InitLinkhaven(gCall.bbsPath);
+  const std::optional<SessionDropInfo> given = CurrentBbsHost().Session(gCaller);
+  InitLinkhaven(gCall.bbsPath, given ? &*given : nullptr);
   RestoreScreen();
+  CurrentBbsHost().CheckAgainstSession();
   gSession.checksSuspended = true;
   CheckSession(true);
 }
@@ -221,11 +224,31 @@ bool HelpRequested() {
 void PrintUsage() {
   std::fputs(
       "Usage: VLTRN -P<BBS path> [-N<node>] [-1]\n"
+      "       VLTRN -P<BBS path> [-DROPFILE=<path>] [-ALIAS=<name>] [-CREDITS=<bytes>]\n"
+      "             [-TIMEBANK=<minutes>]\n"
       "       VLTRN -P<BBS path> -MAINT [-REMOVEMISSING]\n"
       "\n"
-      "Vaulteron, the bank door for RemoteAccess, SuperBBS and Concord.\n"
+      "Vaulteron, the bank door for RemoteAccess, SuperBBS, Concord, Synchronet and\n"
+      "every BBS that writes DOOR32.SYS.  VLTRN.CFG's bbsType names the host:\n"
+      "1 RemoteAccess, 2 SuperBBS, 3 Concord (EXITINFO read and written back),\n"
+      "4 Synchronet (DOOR32.SYS read, MODUSER.DAT written back), 5 any other host\n"
+      "that writes DOOR32.SYS (nothing written back: trades with the call's time\n"
+      "and KB are closed).\n"
       "\n"
       "  -P<path>   directory of the BBS's drop and user files (required)\n"
+      "  -DROPFILE=<path>\n"
+      "             bbsType 4 and 5: the drop file the BBS wrote for this call\n"
+      "             (Synchronet's %f); default DOOR32.SYS in the -P directory\n"
+      "  -ALIAS=<name>\n"
+      "             the caller's name as the BBS knows it (Synchronet's %A): a drop\n"
+      "             file of another caller is refused\n"
+      "  -CREDITS=<bytes>\n"
+      "             bbsType 4: the caller's available credits (Synchronet's %$)\n"
+      "  -TIMEBANK=<minutes>\n"
+      "             bbsType 4: the caller's minute bank (Synchronet's %M)\n"
+      "  -DAYTIME=<token>\n"
+      "             bbsType 4, given by vltrn.js only: minutes leaving the call are\n"
+      "             charged to the day's time (see README)\n"
       "  -MAINT, -M run the nightly maintenance instead of a call\n"
       "  -REMOVEMISSING\n"
       "             with -MAINT: remove the accounts of users missing from the BBS's\n"
@@ -272,11 +295,10 @@ void RunStartupCommon() {
   gCall.dataDirectory = platform::ProgramDirectory();
 
   LoadConfig();
-  SelectBbsFamily(gConfig.bbsType);
-  if (CurrentBbsFamily() == BbsFamily::None)
+  if (!SelectBbsHost(gConfig.bbsType))
     RefuseToStart("bbsType " + std::to_string(gConfig.bbsType) + " in " +
-                  platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG") +
-                  " is no BBS family: set 1 (RemoteAccess), 2 (SuperBBS) or 3 (Concord) with VXSETUP");
+                  platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG") + " is no BBS host: " + BbsTypeChoices() +
+                  " with VXSETUP");
 }
 
 void CallSetUp() {
@@ -309,7 +331,7 @@ constexpr int kBankInUseExitCode = 3;
 constexpr double kDefaultMaintenanceWaitSeconds = 600;
 
 std::string BankStatusText() {
-  return std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+  return std::string("Vaulteron ") + kVersion + " [" + CurrentBbsHost().Name() + "]";
 }
 
 // VLTRN_MAINT_WAIT (whole seconds) overrides how long the nightly run waits

@@ -2,4 +2,4 @@
 
 #include "door/bbs/drop_file.h"
 
-std::optional<WayBack> WayBackToBbs() { return EncodeDropFile(); }
+std::optional<WayBack> WayBackToBbs() { return BbsWayBack(); }

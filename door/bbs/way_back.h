@@ -3,15 +3,11 @@
 // bytes of one file and the path they replace, or nothing for a host that
 // takes nothing back.  The bank's save writes them through a work file
 // beside the path, renamed over it in one step with the account.
-#include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
-struct WayBack {
-  std::string path;
-  std::vector<std::uint8_t> bytes;
-};
+#include "door/bbs/bbs_host.h"
+
+using WayBack = WayBackFile;
 
 // The file of the host in use, made from gCaller as it stands now.  Ends the
 // program (error 102) when the drop file it rewrites cannot be read.

@@ -20,6 +20,7 @@
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/status_bar.h"
+#include "door/runtime/stdio_refusal.h"
 #include "platform/local_console.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
@@ -61,6 +62,7 @@ void LibraryExitProcedure() {
   }
   LocalTextColour(1);
   LocalWriteLn(std::string(77, cp437::kHLine));
+  TellStdioCallerOfRefusal({"Vaulteron cannot start: please tell the SysOp.", message, reason});
   platform::EndProgram(0);
 }
 
@@ -148,6 +150,27 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   gSession.timeLimit = static_cast<double>(NumberLine(lines, 11, *path)) * 60.0;
 }
 
+// The session from a host's own drop file: the names split as DORINFO's are.
+void TakeGivenSession(const SessionDropInfo& d) {
+  gSession.bbsName = d.bbsName;
+  const std::size_t sysopBlank = d.sysopName.find(' ');
+  gSession.sysopFirstName = d.sysopName.substr(0, sysopBlank);
+  gSession.sysopLastName = sysopBlank == std::string::npos ? std::string() : d.sysopName.substr(sysopBlank + 1);
+  gSession.sysopFullName = gSession.sysopFirstName + " " + gSession.sysopLastName;
+  // Any line number opens the line VLTRN_PORT names.
+  gSession.comPort = d.onLine ? 1 : 0;
+  gSession.baudRate = static_cast<std::uint16_t>(d.baudRate > 65535 ? 65535 : d.baudRate);
+  gSession.ansi = d.ansi;
+  const std::size_t blank = d.userName.find(' ');
+  gSession.userFirstName = d.userName.substr(0, blank);
+  gSession.userLastName = blank == std::string::npos ? std::string() : d.userName.substr(blank + 1);
+  gSession.userFullName = gSession.userFirstName + " " + gSession.userLastName;
+  gSession.location.clear();
+  gSession.securityLevel = d.securityLevel;
+  gSession.timeLimit = static_cast<double>(d.minutesLeft) * 60.0;
+  if (d.node > 0) gSession.nodeNumber = d.node;
+}
+
 }  // namespace
 
 platform::CallerLine* SessionLine() { return line.get(); }
@@ -163,7 +186,11 @@ void EndSessionOnSignal() {
   platform::EndProgram(0);
 }
 
-void InitLinkhaven(const std::string& dropFileDirectory) {
+void InitLinkhaven(const std::string& dropFileDirectory, const SessionDropInfo* given) {
+  SetSessionLineSource([]() -> platform::CallerLine* {
+    if (line) FlushDoorOutput();
+    return line.get();
+  });
   if (!exitProcedureInstalled) {
     platform::InstallExitProcedure(LibraryExitProcedure);
     exitProcedureInstalled = true;
@@ -204,7 +231,11 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   gSession.statusBarMode = 1;
   gSession.lastSliceTime = now;
 
-  ReadDropFile(dropFileDirectory);
+  if (given != nullptr) {
+    TakeGivenSession(*given);
+  } else {
+    ReadDropFile(dropFileDirectory);
+  }
 
   ResetLocalInterpreter();
   // Door output keeps to rows 1..23; rows 24 and 25 are the status bar's.

@@ -12,6 +12,7 @@
 #include "door/bank/save_on_exit.h"
 #include "door/bank/startup.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
@@ -43,8 +44,11 @@ CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
   // ends with it.
   gSession.timeLimitHeld = true;
   UpdateMinutesLeft();
-  const CallLoss loss =
+  CallLoss loss =
       CaughtLoss(gSession.timeLimit, gCaller.minutesLeft, gCaller.kbLeft, set.timeLeftFineRate, set.kbLeftFineRate);
+  // The call loses only what its host takes back.
+  loss.minutes = CapMinutesOut(loss.minutes);
+  loss.kb = CapKbOut(loss.kb);
   ChargePenalty(gAccount.robPenalty, set, mask);
   gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{loss.kb});
   TakeMinutesFromCall(loss.minutes);

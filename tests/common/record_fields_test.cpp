@@ -65,7 +65,7 @@ TEST(RecordFields, ConfigurationFieldsCarryOffsetTypeAndRange) {
   EXPECT_TRUE(cls.isArray);
   EXPECT_EQ(cls.firstIndex, 1u);
   EXPECT_EQ(Named(fields, "bbsType").min, 1);
-  EXPECT_EQ(Named(fields, "bbsType").max, 3);
+  EXPECT_EQ(Named(fields, "bbsType").max, 5);
   EXPECT_EQ(Named(fields, "robPenalties[4].lockoutDays").max, 255);
   EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").min, 0);  // a fine is never negative
   EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").max, 2147483647LL);
@@ -118,8 +118,8 @@ TEST(RecordFields, BadValuesAreRefusedAndTheRecordStaysUnchanged) {
     std::string value;
     const char* says;
   } cases[] = {
-      {"bbsType", "0", "bbsType: 0 is outside 1..3"},
-      {"bbsType", "4", "4 is outside 1..3"},
+      {"bbsType", "0", "bbsType: 0 is outside 1..5"},
+      {"bbsType", "6", "6 is outside 1..5"},
       {"localSpeedClass", "7", "outside 1..6"},
       {"bracketColour", "16", "outside 0..15"},
       {"logStyle", "5", "outside 0..4"},

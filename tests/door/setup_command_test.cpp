@@ -236,7 +236,7 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"maxChequeTime[7]=90", "maxChequeTime[7]"},
       {"maxChequeTime[3]=ninety", "maxChequeTime[3]"},
       {"robPenalties[11].lockoutDays=1", "robPenalties[11].lockoutDays"},
-      {"bbsType=9", "bbsType: 9 is outside 1..3"},
+      {"bbsType=9", "bbsType: 9 is outside 1..5"},
       {"pauseSeconds=fast", "pauseSeconds"},
       // Reals within what they mean: a pause of at most a minute, no negative
       // rate, a robbery or fine share of at most the whole.
@@ -299,7 +299,7 @@ TEST_F(SetupCommand, UsageErrorsAndHelp) {
                            "Exit status"})
     EXPECT_TRUE(Contains(help.out, part)) << part;
   // Every setting with its type and range; the penalty sets' fields once for all eleven.
-  EXPECT_EQ(HelpLine(help.out, "bbsType"), "bbsType byte 1..3");
+  EXPECT_EQ(HelpLine(help.out, "bbsType"), "bbsType byte 1..5");
   EXPECT_EQ(HelpLine(help.out, "pauseSeconds"), "pauseSeconds decimal number 0..60");
   EXPECT_EQ(HelpLine(help.out, "maxChequeTime"), "maxChequeTime 6 values [1..6], each longint 0..2147483647");
   EXPECT_EQ(HelpLine(help.out, "robPenalties[0..10].lockoutDays"), "robPenalties[0..10].lockoutDays byte 0..255");
