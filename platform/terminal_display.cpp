@@ -21,6 +21,9 @@
 namespace platform {
 namespace {
 
+// How often a key wait looks for a resized window without being told.
+constexpr int kResizeLookMs = 1000;
+
 // PC colour numbers (blue is 1, red 4) to the terminal's (red 1, blue 4).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -91,8 +94,10 @@ class TerminalConsole final : public LocalConsole {
     while (pending_.empty() && !ended_ && !keyboardGone_) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       // A resized window interrupts the wait (SIGWINCH): it is redrawn, and
-      // the wait goes on.
-      if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
+      // the wait goes on.  The wait also looks once a second, since the
+      // signal does not end it everywhere (qemu-user restarts the call) and
+      // may come just before it begins.
+      if (poll(&p, 1, kResizeLookMs) < 0 && errno != EINTR) break;
       Pump();
     }
     if (pending_.empty()) return 0;
