@@ -255,9 +255,23 @@ void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
   if (::stat(dataPath.c_str(), &st) == 0 && ::chmod(workPath.c_str(), st.st_mode & 07777) != 0)
     RunTimeError(workPath, errno);
   SyncPath(workPath, O_RDONLY);
-  if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
+  RenameOver(workPath, dataPath);
   // The rename itself is durable only once the directory is flushed.
-  const std::string dir = DirectoryOf(dataPath);
+  SyncDirectoryOf(dataPath);
+}
+
+void RecordFile::TakePermissionsOf(const std::string& dataPath) {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  struct stat st {};
+  if (::stat(dataPath.c_str(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) != 0) RunTimeError(path_, errno);
+}
+
+void RenameOver(const std::string& workPath, const std::string& dataPath) {
+  if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
   SyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
 }
 

@@ -56,6 +56,9 @@ class RecordFile {
   void Truncate(std::uint64_t records);
   // Flushes the data to the disk.
   void Sync();
+  // A work file takes the permission bits of the file it is to replace (when
+  // that exists), before it is flushed and renamed over it (RenameOver).
+  void TakePermissionsOf(const std::string& dataPath);
   // Starts writing the bytes [offset, offset + length) to the disk on the
   // side (length 0: to the end of the file), so that a later Sync() has
   // little left to wait for.  Only a hint: nothing is reported.
@@ -83,6 +86,16 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 // over `dataPath` (never deleting the data file first).  Ends the program on
 // failure.
 void ReplaceFile(const std::string& workPath, const std::string& dataPath);
+
+// Renames a work file that is already on the disk with its permissions
+// (TakePermissionsOf, Sync) over `dataPath`.  The rename reaches the disk
+// with the next flush of the directory (SyncDirectoryOf), so that a run of
+// several replaced files flushes the directory once.  Ends the program on
+// failure.
+void RenameOver(const std::string& workPath, const std::string& dataPath);
+// Flushes the directory that holds `path`: its new names, renames and
+// deletions are on the disk.  Ends the program on failure.
+void SyncDirectoryOf(const std::string& path);
 
 // Why `path` could not be written, as the system's error number; 0 when it
 // can.  An existing file is opened for writing and closed again, unchanged; a

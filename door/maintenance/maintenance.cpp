@@ -91,6 +91,7 @@ void RunSteps(ProgressOutput& out) {
     }
   }
   if (!ReadyForNight(out, users)) return;
+  MendMissingMessageText();
   journal.Begin(today);
   RunFrom(out, journal, NightPoint{}, true, users);
   out.End();

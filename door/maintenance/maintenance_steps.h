@@ -61,6 +61,10 @@ void CleanUpInvestments(ProgressOutput& out);
 void CompactMessageBase(ProgressOutput& out);
 // Finishes a compaction that was stopped between its two renames.
 void RecoverMessageCompaction();
+// Before a new night: headers beside no text file are compacted at once (with
+// empty texts), so that the texts the night appends, which start a new text
+// file, lie under no old header.
+void MendMissingMessageText();
 
 // Where the night's appends go: the end of a file of fixed records (a partial
 // record left by a crash is cut off and overwritten, as an append does).

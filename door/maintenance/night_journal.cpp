@@ -300,6 +300,9 @@ void NightJournal::Finish() {
     if (file.Open(path, 1)) file.Sync();
   }
   changed_.clear();
+  // The renames of the work files over the data files, and the files they
+  // deleted, in the journal's directory.
+  platform::SyncDirectoryOf(path_);
   // The end of the night is on the disk before the journal goes: a journal
   // that comes back after a power cut only says that the night is done.
   Commit(NightBatch{}, NightPoint{NightStep::kDone, 0});

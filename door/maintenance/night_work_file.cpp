@@ -49,19 +49,25 @@ WorkFileOutcome ReplaceWithWorkFile(const std::string& workPath, const std::stri
   platform::RecordFile work;
   if (!work.Open(workPath, 1)) return WorkFileOutcome::kNone;
   const bool empty = work.SizeInBytes() == 0;
-  work.Close();
   if (empty && deleteWhenEmpty) {
+    work.Close();
     // The data file first: a stop between the two leaves an empty work file
     // and no data file, which this finishes the same way.
     if (!platform::DeleteFile(dataPath) && errno != ENOENT) platform::RunTimeError(dataPath, errno);
     if (!platform::DeleteFile(workPath)) platform::RunTimeError(workPath, errno);
     return WorkFileOutcome::kDeleted;
   }
+  // On the disk with the replaced file's permissions before it takes the
+  // name; the rename reaches the disk with the directory's flush at the
+  // night's end, together with the others.
+  work.TakePermissionsOf(dataPath);
+  work.Sync();
+  work.Close();
   // The replaced file is let go of only after the rename, and on the side:
   // freeing a large file would hold up the rest of the night.
   platform::RecordFile old;
   (void)old.Open(dataPath, 1);
-  platform::ReplaceFile(workPath, dataPath);
+  platform::RenameOver(workPath, dataPath);
   old.CloseInBackground();
   return WorkFileOutcome::kReplaced;
 }
