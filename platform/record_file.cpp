@@ -163,6 +163,20 @@ bool RecordFile::Read(std::uint64_t index, std::span<std::uint8_t> out) {
   return ReadAt(fd_, path_, out, OffsetOf(path_, index, recordSize_)) == out.size();
 }
 
+int RecordFile::ReadAtOffset(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (fd_ < 0) return EBADF;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 std::optional<std::vector<std::uint8_t>> RecordFile::Read(std::uint64_t index) {
   std::vector<std::uint8_t> record(recordSize_);
   if (!Read(index, record)) return std::nullopt;

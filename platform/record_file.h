@@ -51,6 +51,10 @@ class RecordFile {
   // ends before the whole record.
   bool Read(std::uint64_t index, std::span<std::uint8_t> out);
   std::optional<std::vector<std::uint8_t>> Read(std::uint64_t index);
+  // For readers on several threads: reads out.size() bytes at the byte
+  // `offset`; 0 when all were read, -1 when the file ends before them, else
+  // the system's error number.  Never ends the program.
+  int ReadAtOffset(std::uint64_t offset, std::span<std::uint8_t> out) const;
   void Write(std::uint64_t index, std::span<const std::uint8_t> record);
   void Append(std::span<const std::uint8_t> record);
   void Truncate(std::uint64_t records);
