@@ -365,15 +365,17 @@ int main(int argc, char** argv) {
     return worst;
   }
 
-  std::printf("nightly run against copies of its files with 1 MiB buffers; %d runs, min / median in seconds,\n"
+  std::printf("nightly run against copies of its files with 1 MiB buffers; %d runs, min / median in milliseconds,\n"
               "%d message(s) per account; copy: over the last copy; durable: the same with an fsync of each file;\n"
               "fresh: durable into an emptied directory, the directory flushed too; peak: the night's largest\n"
-              "resident set (headless), and its bytes per account beyond the one-account night's\n",
+              "resident set (headless), its bytes per account beyond the one-account night's, and the\n"
+              "marginal bytes per account since the size before\n",
               runs, messages);
-  std::printf("%-8s %-13s %15s %15s %15s %15s %15s %8s %8s %8s %8s %9s %7s\n", "accounts", "family", "run",
+  std::printf("%-8s %-13s %15s %15s %15s %15s %15s %8s %8s %8s %8s %9s %7s %8s\n", "accounts", "family", "run",
               "on terminal", "copy", "durable", "fresh", "run/copy", "/durable", "/fresh", "term/run", "peak MiB",
-              "B/acct");
+              "B/acct", "marginal");
   std::map<int, long> fixedPeak;  // of the one-account night, by family
+  std::map<int, std::pair<int, long>> lastPeak;  // of the size before, by family
   for (const int n : sizes) {
     for (int family = 1; family <= 3; ++family) {
       const fs::path base = root / ("family" + std::to_string(family));
@@ -403,12 +405,17 @@ int main(int argc, char** argv) {
       const bench::Timing R = bench::Summarise(run), T = bench::Summarise(term), C = bench::Summarise(copy),
                          D = bench::Summarise(durable), F = bench::Summarise(fresh);
       const long beyond = peak - (fixedPeak.contains(family) ? fixedPeak[family] : 0);
-      std::printf("%-8d %-13s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %8.2f %8.2f %8.2f %8.2f "
-                  "%9.1f %7.0f\n",
-                  n, names[family], R.min, R.median, T.min, T.median, C.min, C.median, D.min, D.median, F.min,
-                  F.median, R.median / C.median, R.median / D.median, R.median / F.median,
+      // Per account added since the size before: what the night holds per account.
+      double marginal = 0;
+      if (lastPeak.contains(family) && n > lastPeak[family].first)
+        marginal = static_cast<double>(peak - lastPeak[family].second) * 1024 / (n - lastPeak[family].first);
+      lastPeak[family] = {n, peak};
+      std::printf("%-8d %-13s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %8.2f %8.2f %8.2f %8.2f "
+                  "%9.1f %7.0f %8.0f\n",
+                  n, names[family], 1e3 * R.min, 1e3 * R.median, 1e3 * T.min, 1e3 * T.median, 1e3 * C.min,
+                  1e3 * C.median, 1e3 * D.min, 1e3 * D.median, 1e3 * F.min, 1e3 * F.median, R.median / C.median, R.median / D.median, R.median / F.median,
                   headless ? 0.0 : T.median / R.median, static_cast<double>(peak) / 1024,
-                  n > 1 ? static_cast<double>(beyond) * 1024 / n : 0.0);
+                  n > 1 ? static_cast<double>(beyond) * 1024 / n : 0.0, marginal);
       std::fflush(stdout);
       std::error_code ignored;
       if (!keep) fs::remove_all(base, ignored);

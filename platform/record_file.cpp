@@ -289,6 +289,31 @@ void SyncDirectoryOf(const std::string& path) {
   SyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
 }
 
+void SyncTogether(const std::vector<std::string>& paths) {
+  std::vector<int> fds;
+  std::vector<const std::string*> names;
+  for (const std::string& path : paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) continue;
+    if (fd < 0) RunTimeError(path, errno);
+    fds.push_back(fd);
+    names.push_back(&path);
+  }
+  // Every file's writing starts at once; each flush then waits only for what
+  // is left of its own.
+  for (const int fd : fds) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  int error = 0;
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (error == 0 && ::fsync(fds[i]) != 0 && errno != EINVAL) {
+      error = errno;
+      failed = i;
+    }
+  }
+  for (const int fd : fds) ::close(fd);
+  if (error != 0) RunTimeError(*names[failed], error);
+}
+
 int WriteRefusal(const std::string& path, bool replacedWhole) {
   const auto directoryRefusal = [&] {
     const std::string dir = DirectoryOf(path);

@@ -100,6 +100,12 @@ void RenameOver(const std::string& workPath, const std::string& dataPath);
 // Flushes the directory that holds `path`: its new names, renames and
 // deletions are on the disk.  Ends the program on failure.
 void SyncDirectoryOf(const std::string& path);
+// Flushes the files and directories at `paths` to the disk: the writing of
+// all of them starts first, so that the flushes, made in turn, wait together
+// for one commit of the file system's journal rather than each for one of
+// its own.  A path that is not there is passed over.  Ends the program on
+// the first failure.
+void SyncTogether(const std::vector<std::string>& paths);
 
 // Why `path` could not be written, as the system's error number; 0 when it
 // can.  An existing file is opened for writing and closed again, unchanged; a

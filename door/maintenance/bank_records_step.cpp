@@ -157,7 +157,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> entries;
-  std::vector<AccountNight> nights(kAccountsPerBlock);
+  // As many as a block holds, or the file: a small bank builds no more.
+  std::vector<AccountNight> nights(static_cast<std::size_t>(std::min(kAccountsPerBlock, count > from ? count - from : 1)));
   std::vector<std::string_view> charged;
   for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);

@@ -37,7 +37,8 @@ std::string TextPath() { return platform::ResolveFile(gCall.dataDirectory, kText
 // whatever the size of the message base.
 constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
 
-// A work file written a buffer at a time, on the disk once finished.
+// A work file written a buffer at a time; once finished it has the
+// permissions of the file it replaces, and waits for its flush.
 class WorkOutput {
  public:
   // `dataPath`: the file it is to replace, whose permissions it takes.
@@ -47,20 +48,19 @@ class WorkOutput {
   std::uint64_t Size() const { return written_ + buffer_.size(); }
   void Put(std::span<const std::uint8_t> bytes) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    if (buffer_.size() >= kStreamBytes) Drain();
+    if (buffer_.size() >= kStreamBytes) Drain(true);
   }
   void Finish() {
-    Drain();
+    Drain(false);  // the flush hands on the rest
     file_.TakePermissionsOf(dataPath_);
-    file_.Sync();
     file_.Close();
   }
 
  private:
-  void Drain() {
+  void Drain(bool hint) {
     if (buffer_.empty()) return;
     file_.Write(written_, buffer_);
-    file_.StartWriteback(written_, buffer_.size());
+    if (hint) file_.StartWriteback(written_, buffer_.size());
     written_ += buffer_.size();
     buffer_.clear();
   }
@@ -186,6 +186,7 @@ void Compact(platform::RecordFile& headers) {
 
   newText.Finish();
   newHeaders.Finish();
+  platform::SyncTogether({InData(kTextWorkName), InData(kHeaderWorkName)});
   // The mark that both are complete is on the disk before the first rename.
   platform::RecordFile mark;
   mark.CreatePrivate(InData(kJournalName), 1);

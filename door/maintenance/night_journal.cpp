@@ -9,6 +9,7 @@
 #include "common/crc32.h"
 #include "common/le_bytes.h"
 #include "door/runtime/local_screen.h"
+#include "platform/background_io.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 
@@ -254,10 +255,13 @@ void NightJournal::Commit(const NightBatch& batch, NightPoint next) {
   header.bodyCheck = NightBodyCheck(body);
   journal_.Write(0, EncodeNightJournalHeader(header));
   Make(batch);
-  // The block's changes start on their way to the disk, so that the flush
+  // The blocks' changes start on their way to the disk, so that the flush
   // at the end of the night has little left to wait for.
-  if (!batch.Empty())
+  unhinted_ += batch.Bytes();
+  if (unhinted_ >= platform::kWritebackWorthBytes) {
     for (auto& [path, file] : open_) file.StartWriteback(0, 0);
+    unhinted_ = 0;
+  }
 }
 
 void NightJournal::Make(const NightBatch& batch) {
@@ -295,14 +299,13 @@ void NightJournal::CloseFiles() {
 
 void NightJournal::Finish() {
   CloseFiles();
-  for (const std::string& path : changed_) {
-    platform::RecordFile file;
-    if (file.Open(path, 1)) file.Sync();
-  }
+  // With the changed files, the renames of the work files over the data
+  // files and the files they deleted, in the journal's directory.
+  std::vector<std::string> flush = changed_;
+  const std::string directory = platform::DirectoryOf(path_);
+  flush.push_back(directory.empty() ? std::string(".") : directory);
+  platform::SyncTogether(flush);
   changed_.clear();
-  // The renames of the work files over the data files, and the files they
-  // deleted, in the journal's directory.
-  platform::SyncDirectoryOf(path_);
   // The end of the night is on the disk before the journal goes: a journal
   // that comes back after a power cut only says that the night is done.
   Commit(NightBatch{}, NightPoint{NightStep::kDone, 0});

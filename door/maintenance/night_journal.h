@@ -106,4 +106,5 @@ class NightJournal {
   std::uint64_t block_ = 0;
   std::unordered_map<std::string, platform::RecordFile> open_;
   std::vector<std::string> changed_;
+  std::uint64_t unhinted_ = 0;  // bytes made since the last writeback hint
 };

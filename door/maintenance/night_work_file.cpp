@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "door/maintenance/night_journal.h"
+#include "platform/background_io.h"
 #include "door/runtime/local_screen.h"
 #include "platform/program_end.h"
 
@@ -28,15 +29,20 @@ NightWorkFile::NightWorkFile(std::string path, std::size_t recordSize, const Nig
   const std::uint64_t bytes = kept_ * recordSize_;
   if (!file_.Open(path, 1) || file_.SizeInBytes() < bytes) Missing(path, bytes);
   file_.Truncate(bytes);
+  hinted_ = bytes;
 }
 
 void NightWorkFile::Append(std::span<const std::uint8_t> records) {
   if (records.empty()) return;
   file_.Write(kept_ * recordSize_, records);
+  kept_ += records.size() / recordSize_;
   // On its way to the disk while the night goes on: the flush before the
   // rename then waits for little.
-  file_.StartWriteback(kept_ * recordSize_, records.size());
-  kept_ += records.size() / recordSize_;
+  const std::uint64_t end = kept_ * recordSize_;
+  if (end - hinted_ >= platform::kWritebackWorthBytes) {
+    file_.StartWriteback(hinted_, end - hinted_);
+    hinted_ = end;
+  }
 }
 
 void NightWorkFile::Tail(std::span<const std::uint8_t> bytes) {
