@@ -122,6 +122,18 @@ void NameIndex::AddFirst(std::string_view name, std::uint64_t position) { Add(na
 
 void NameIndex::AddLast(std::string_view name, std::uint64_t position) { Add(name, position, true); }
 
+bool NameIndex::Replace(std::string_view name, std::uint64_t position) {
+  if (slots_.empty()) return false;
+  if (position > kMostPosition) throw std::length_error("NameIndex: position out of range");
+  char key[kMaxText];
+  const std::size_t length = KeyOf(name, key);
+  Slot& s = slots_[SlotFor(key, length, HashOf(key, length))];
+  if (s.keyLength == 0) return false;
+  s.positionLow = static_cast<std::uint32_t>(position);
+  s.positionHigh = static_cast<std::uint16_t>(position >> 32);
+  return true;
+}
+
 std::optional<std::uint64_t> NameIndex::Find(std::string_view name) const {
   if (slots_.empty()) return std::nullopt;
   char key[kMaxText];

@@ -21,6 +21,9 @@ class NameIndex {
   void AddFirst(std::string_view name, std::uint64_t position);
   // Replaces the position held for the name (the last one wins).
   void AddLast(std::string_view name, std::uint64_t position);
+  // Replaces the position of a name already held; false (nothing added)
+  // when the index does not hold the name.
+  bool Replace(std::string_view name, std::uint64_t position);
   std::optional<std::uint64_t> Find(std::string_view name) const;
   // Fetches the table's memory for the name ahead of an Add or a Find: a pass
   // over many names prefetches a block of them first, so that their lookups

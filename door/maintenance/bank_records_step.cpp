@@ -151,7 +151,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize, point);
   // Only a pass that writes the whole work file can index it as it goes.
   accounts.byName.reset();
-  if (from == 0) accounts.byName.emplace().Reserve(static_cast<std::size_t>(count));
+  if (from == 0) accounts.byName = DueInvestmentOwners();
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
@@ -170,7 +170,6 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::string_view name = StoredUserNameView(RecordIn(block, i));
       users.Prefetch(TrimView(name));
-      if (accounts.byName) accounts.byName->Prefetch(name);
     }
     // First each account's night is worked out; then the users it charges
     // are read together, and the charges, entries and lines follow in order.
@@ -217,7 +216,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
       const std::span<std::uint8_t> to = RecordIn(block, kept);
       if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
-      if (accounts.byName) accounts.byName->AddLast(StoredUserNameView(to), work.Kept() + kept);
+      if (accounts.byName && accounts.byName->Size() != 0)
+        accounts.byName->Replace(StoredUserNameView(to), work.Kept() + kept);
       ++kept;
     }
     if (!entries.empty()) {

@@ -24,12 +24,18 @@ struct NightUsers {
 };
 
 // What step 1 leaves for the steps after it in the same run: the names of
-// the accounts it left out, in order, and the kept accounts by name (the last
-// one of each name) when this run wrote the whole new BANKINFO.DAT.
+// the accounts it left out, in order, and, when this run wrote the whole new
+// BANKINFO.DAT, the accounts of the owners of tonight's due investments by
+// name (the last kept one of each name; kNoAccount for an owner without one).
+// Only those are looked up, so no index of every account is built.
 struct NightAccounts {
   std::vector<std::string> removed;
   std::optional<NameIndex> byName;
 };
+inline constexpr std::uint64_t kNoAccount = NameIndex::kMostPosition;
+
+// The owners of the investments that fall due tonight, each at kNoAccount.
+NameIndex DueInvestmentOwners();
 
 inline const std::string kBulletText(1, cp437::kBullet);
 
