@@ -11,7 +11,9 @@
 #include "common/compound_return.h"
 #include "common/message_base.h"
 #include "common/name_index.h"
+#include "common/le_bytes.h"
 #include "common/real_convert.h"
+#include "common/record_fields.h"
 #include "common/records/bank_account.h"
 #include "common/records/investment.h"
 #include "common/records/message_header.h"
@@ -192,6 +194,7 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
 }  // namespace
 
 NameIndex DueInvestmentOwners() {
+  static const record_fields::Field& daysLeft = record_fields::FieldNamed<Investment>("daysLeft");
   NameIndex owners;
   platform::RecordFile file;
   if (!file.Open(InData(kInvestFileName), Investment::kSize)) return owners;
@@ -203,6 +206,9 @@ NameIndex DueInvestmentOwners() {
     if (!file.Read(first, block)) break;
     for (std::size_t at = 0; at < block.size(); at += Investment::kSize) {
       const auto raw = std::span<const std::uint8_t>(block).subspan(at, Investment::kSize);
+      // Two days or more left as stored: not due tonight, whatever its seal
+      // says (a damaged record is dead).
+      if (GetI32(raw, daysLeft.offset) > 1) continue;
       const Investment inv = CountedDown(raw, CoveredCrc<Investment>(raw));
       if (Due(inv) && !inv.ownerName.empty()) owners.AddFirst(inv.ownerName, kNoAccount);
     }
