@@ -179,6 +179,22 @@ void Settle(const std::vector<fs::path>& files) {
   }
 }
 
+// A bank built in a process of its own: the benchmark itself stays small, so
+// that a night it starts (whose peak counts the pages it shared with the
+// benchmark before it began) is measured alone.
+void MakeInstallationApart(const fs::path& door, const fs::path& bbs, int family, int n, int messages) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    MakeInstallation(door, bbs, family, n, messages);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "could not build the bank\n");
+    std::exit(1);
+  }
+}
+
 // The honest yardsticks: the same files read once and written once, through
 // 1 MiB buffers, with or without an fsync of each file written; `fresh`
 // empties the directory first (not timed) and flushes it after the copies.
@@ -353,7 +369,7 @@ int main(int argc, char** argv) {
     for (const int n : sizes) {
       for (int family = 1; family <= 3; ++family) {
         const fs::path base = root / ("family" + std::to_string(family));
-        MakeInstallation(base / "template" / "door", base / "template" / "bbs", family, n, messages);
+        MakeInstallationApart(base / "template" / "door", base / "template" / "bbs", family, n, messages);
         if (!SameNights(base, compare, family, n)) worst = 1;
         std::fflush(stdout);
         std::error_code ignored;
@@ -379,7 +395,7 @@ int main(int argc, char** argv) {
   for (const int n : sizes) {
     for (int family = 1; family <= 3; ++family) {
       const fs::path base = root / ("family" + std::to_string(family));
-      MakeInstallation(base / "template" / "door", base / "template" / "bbs", family, n, messages);
+      MakeInstallationApart(base / "template" / "door", base / "template" / "bbs", family, n, messages);
       const std::vector<fs::path> files = NightFiles(base / "template", family);
       std::vector<double> run, term, copy, durable, fresh;
       long peak = 0;
