@@ -12,7 +12,8 @@ namespace dfm {
 namespace {
 
 constexpr int kFrameColumn = 13 + 55 + 1;
-constexpr int kTextBlank = 25;  // a text field's place blanked before it is edited
+constexpr int kTextBlank = 25;
+constexpr const char* kEditorName = "Cheque Editor";  // a text field's place blanked before it is edited
 
 std::string CurrencyName(int currency) { return currency == 0 ? "Kilobytes" : "Minutes  "; }
 
@@ -47,7 +48,8 @@ void ChequeForm(Cheque& c) {
          return r.exit;
        }},
   };
-  RunFormFields(fields, draw);
+  RunFormFields(fields, draw, std::string(kFormMoveKeys) + "  ^Space^/^K^/^M^ Currency" + kFormSaveKeys,
+                kEditorName);
 }
 
 }  // namespace
@@ -55,9 +57,10 @@ void ChequeForm(Cheque& c) {
 void ChequeEditor() {
   ListSetup setup = RecordListSetup<Cheque>(
       kChequeFile, " Sender                  Recipient                Amount          Date        ",
-      ListHelpText("Edit", 7, "Cheque Editor"), " No cheques available.", ChequeListLine, &Cheque::sender);
+      ListHelpText("Edit", 7, kEditorName), " No cheques available.", ChequeListLine, &Cheque::sender);
   setup.enter = [](ListBrowser& b) { EditRecordInForm<Cheque>(b, ChequeForm); };
   setup.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  setup.recordKind = "cheque";
   ListBrowser(std::move(setup)).Run();
 }
 

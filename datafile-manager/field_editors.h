@@ -28,7 +28,7 @@ FieldExit EditAmount(std::int32_t& value, std::int32_t maximum);
 
 // A choice of a few fixed texts (yes/no, the currency), shown at the cursor
 // with the cursor on its first letter.  `onKey` maps an upper-cased key to
-// the next choice; Up gives Up, Down and Enter give Down, Esc gives Esc.
+// the next choice; Up gives Up, Down and Enter give Down, Esc and F2 give Esc.
 struct ChoiceResult {
   int choice;
   FieldExit exit;

@@ -14,7 +14,7 @@ ChoiceResult EditChoice(int choice, Label label, OnKey onKey) {
     const Key key = ReadKey();
     if (key.IsScan(kScanUp)) return {choice, FieldExit::Up};
     if (key.IsScan(kScanDown) || key.Is(kEnter)) return {choice, FieldExit::Down};
-    if (key.Is(kEsc)) return {choice, FieldExit::Esc};
+    if (IsLeaveKey(key)) return {choice, FieldExit::Esc};
     if (key.IsExtended()) continue;
     choice = onKey(choice, UpperChar(static_cast<char>(key.code)));
   }

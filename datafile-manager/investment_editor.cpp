@@ -16,6 +16,7 @@ namespace dfm {
 namespace {
 
 constexpr int kFrameColumn = 13 + 54 + 1;
+constexpr const char* kEditorName = "Investment Editor";
 
 // Clamped, so that a damaged rate cannot overflow the conversion.
 std::int32_t WholePercent(double percent) { return RealToLong(std::round(percent)); }
@@ -56,7 +57,7 @@ void InvestmentForm(Investment& inv) {
       {kFormRightValues, 13, 11, [&] { return EditAmount(inv.kbAmount, 999999999); }},
       {kFormRightValues, 14, 3, [&] { return EditAmount(inv.daysLeft, 999); }},
   };
-  RunFormFields(fields, draw);
+  RunFormFields(fields, draw, std::string(kFormMoveKeys) + kFormSaveKeys, kEditorName);
   if (rateEdited) inv.dailyRate = percent / 100.0;
 }
 
@@ -65,10 +66,11 @@ void InvestmentForm(Investment& inv) {
 void InvestmentEditor() {
   ListSetup setup = RecordListSetup<Investment>(
       kInvestFile, " User Name               Amount                   Days Left      Interest Rate",
-      ListHelpText("Edit", 3, "Investment Editor"), " No investments available.", InvestmentListLine,
+      ListHelpText("Edit", 3, kEditorName), " No investments available.", InvestmentListLine,
       &Investment::ownerName);
   setup.enter = [](ListBrowser& b) { EditRecordInForm<Investment>(b, InvestmentForm); };
   setup.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
+  setup.recordKind = "investment";
   ListBrowser(std::move(setup)).Run();
 }
 

@@ -34,9 +34,15 @@ inline constexpr std::uint8_t kScanDown = platform::scan::kDown;
 inline constexpr std::uint8_t kScanPgDn = platform::scan::kPgDn;
 inline constexpr std::uint8_t kScanIns = platform::scan::kIns;
 inline constexpr std::uint8_t kScanDel = platform::scan::kDel;
+inline constexpr std::uint8_t kScanF2 = platform::scan::kF2;
 
 inline constexpr Key CharKey(std::uint8_t c) { return Key{c, 0}; }
 inline constexpr Key ScanKey(std::uint8_t s) { return Key{0, s}; }
+
+// The keys that leave a form and save it: Esc, and F2, which arrives at once
+// (a terminal's Esc is told from the start of a longer key sequence only by
+// a short wait for more).
+inline bool IsLeaveKey(const Key& key) { return key.Is(kEsc) || key.IsScan(kScanF2); }
 
 // A letter key in either case.
 inline bool IsLetter(const Key& key, char upper) {

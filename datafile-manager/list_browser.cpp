@@ -4,6 +4,7 @@
 
 #include "common/cp437.h"
 #include "common/text.h"
+#include "datafile-manager/bank_hold.h"
 #include "datafile-manager/data_files.h"
 #include "datafile-manager/delete_record.h"
 #include "datafile-manager/field_editors.h"
@@ -38,6 +39,7 @@ void DrawListScreen(const ListSetup& setup) {
   PutRepeat(1, 2, 79, cp437::kHLine, kAttrFrame);
   PutRepeat(1, 24, 79, cp437::kHLine, kAttrFrame);
   WriteKeyHelp(setup.help);
+  if (ReadOnly()) PutText(1, 3, PadRight(CutText(" Read-only: " + ReadOnlyReason() + ".", 79), 79), kAttrSelected);
 }
 
 void ShowBottomMessage(const std::string& text) {
@@ -61,7 +63,7 @@ std::vector<std::uint8_t>& ListBrowser::CurrentRecord() { return page_[nav_.Curs
 
 void ListBrowser::ReopenFile() {
   file_.Close();
-  if (!file_.Open(path_, setup_.recordSize)) file_.Create(path_, setup_.recordSize);
+  if (!file_.Open(path_, setup_.recordSize) && !ReadOnly()) file_.Create(path_, setup_.recordSize);
 }
 
 void ListBrowser::SaveCurrentRecord() {
@@ -195,6 +197,7 @@ void ListBrowser::Search() {
 }
 
 void ListBrowser::DeleteCurrentRecord() {
+  if (!MayChange("Not deleted") || !ConfirmDelete() || !StoredAsShown("Not deleted")) return;
   file_.Close();
   DeleteRecordAt(path_, setup_.recordSize, nav_.Cursor());
   ReopenFile();

@@ -28,6 +28,8 @@ struct ListSetup {
   std::function<std::string(std::span<const std::uint8_t>)> searchField;  // the first column
   std::function<void(ListBrowser&)> enter;
   std::function<void(ListBrowser&)> del;
+  // What a record is, for the question before a delete ("account").
+  std::string recordKind = "record";
   // Runs over the opened file before the list is shown; a text it returns is
   // shown on the bottom line instead and the editor ends.
   std::function<std::string(platform::RecordFile&)> check;
@@ -57,8 +59,21 @@ class ListBrowser {
   // Writes the current record's page copy to its place, then closes and reopens the file.
   void SaveCurrentRecord();
   void ReopenFile();
-  // Removes the current record from the file and shows the list again.
+  // Asks, then removes the current record from the file and shows the list
+  // again; nothing is removed unless the SysOp says Y and the record in the
+  // file is still the one shown.
   void DeleteCurrentRecord();
+  // True when the manager may change the files now; otherwise says why on
+  // the bottom row, after `refusal` ("Not saved"), and waits for a key.
+  bool MayChange(const std::string& refusal);
+  // True when the manager may change the files and the current record in the
+  // file is byte for byte the one the list shows.  Otherwise says why (after
+  // `refusal`), waits for a key and shows the page as the file now holds it.
+  bool StoredAsShown(const std::string& refusal);
+  // A message on row 25 and a key, then the help line again.
+  void Notice(const std::string& text);
+  // The page read again from the file and drawn.
+  void ReloadPage();
   // The list window (rows 4..23), as the list uses it.
   static void SetListWindow();
 
@@ -78,6 +93,8 @@ class ListBrowser {
   std::uint64_t FirstMatchFromCursor();
   void Search();
   bool HandleKey(const Key& key);  // false: leave
+  // The Del question on row 25: true for Y.
+  bool ConfirmDelete();
 
   ListSetup setup_;
   std::string path_;

@@ -24,6 +24,11 @@ constexpr const char* kUsage =
     "Start it on a terminal in the bank's data directory, once the door has run\n"
     "there (VLTRN.DAT); it takes no other switches.\n"
     "\n"
+    "While an editor is open it holds the bank's in-use flag (VXINUSE.FLG), so\n"
+    "that no caller enters and the nightly run waits; while a caller, the nightly\n"
+    "run or another VXDFM holds it, the editors are read-only and say who holds it.\n"
+    "In a list, Del asks before it deletes; in a form, Esc or F2 saves.\n"
+    "\n"
     "Exit status: 0 done (or the bank has not run yet), 1 no terminal, 2 an\n"
     "input/output error on a data file.\n";
 

@@ -6,6 +6,7 @@
 #include "common/cp437.h"
 #include "common/screen_save.h"
 #include "common/version.h"
+#include "datafile-manager/bank_hold.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/screen_kit.h"
 
@@ -57,7 +58,12 @@ void RunMainMenu() {
     if (key.IsScan(kScanDown) && selected + 1 < kItems.size()) ++selected;
     if (key.Is(kEnter)) {
       SaveScreen();
-      kItems[selected].run();
+      {
+        // The bank is held only while an editor is open: at the menu the
+        // manager keeps no caller out.
+        const BankHold hold;
+        kItems[selected].run();
+      }
       RestoreScreen();
     }
     if (key.Is(kEsc)) break;

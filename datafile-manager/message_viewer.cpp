@@ -40,6 +40,8 @@ void ShowMessage(ListBrowser& b) {
   s.SetWindow(1, 1, 80, 24);
   const MessageHeader header = DecodeRecord<MessageHeader>(b.CurrentRecord());
   DrawTitle(header);
+  PutRepeat(1, 25, 80, ' ', kAttrNormal);
+  WriteKeyHelp(FormHelpText(" ^Any key^ Next page, at the end back to the list", "Message Viewer"));
 
   b.File().Close();
   s.SetWindow(1, 4, 80, 22);
@@ -57,15 +59,16 @@ void ShowMessage(ListBrowser& b) {
   CloseMessage();
   b.ReopenFile();
 
+  // The header is not written back: unchanged here, and the door may have
+  // marked it delivered meanwhile.
   RestoreScreen();
   ListBrowser::SetListWindow();
-  b.SaveCurrentRecord();
 }
 
-// Reads the header again from the file, so that the mark switched is the one stored.
+// The mark switched is the one stored, and the one the list shows.
 void SwitchDeletedMark(ListBrowser& b) {
+  if (!b.StoredAsShown("Not switched")) return;
   std::vector<std::uint8_t>& page = b.CurrentRecord();
-  if (!b.File().Read(b.Cursor() - 1, page)) return;
   MessageHeader header = DecodeRecord<MessageHeader>(page);
   header.deleted = header.deleted == 0 ? 1 : 0;
   const RecordBytes<MessageHeader> bytes = EncodeRecord(header);

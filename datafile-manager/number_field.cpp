@@ -12,12 +12,11 @@ std::int32_t NumberField::Value() const { return StrToLong(text_); }
 std::optional<FieldExit> NumberField::Apply(const Key& key) {
   if (key.IsScan(kScanUp)) return FieldExit::Up;
   if (key.IsScan(kScanDown)) return FieldExit::Down;
+  if (IsLeaveKey(key)) return FieldExit::Esc;
   if (key.IsExtended()) return std::nullopt;
   switch (key.code) {
     case kEnter:
       return FieldExit::Enter;
-    case kEsc:
-      return FieldExit::Esc;
     case kBackspace:
       if (!text_.empty()) text_.pop_back();
       return std::nullopt;

@@ -1,6 +1,8 @@
 #include "datafile-manager/record_form.h"
 
 #include "common/text.h"
+#include "datafile-manager/bank_hold.h"
+#include "datafile-manager/help_texts.h"
 
 namespace dfm {
 
@@ -15,7 +17,19 @@ void PutValue(int column, int row, const std::string& text, std::size_t width, i
   PutText(column, row, CutText(shown, room), kAttrBright);
 }
 
-void RunFormFields(const std::vector<FormField>& fields, const std::function<void()>& drawValues) {
+void RunFormFields(const std::vector<FormField>& fields, const std::function<void()>& drawValues,
+                   const std::string& help, const std::string& editorName) {
+  PutRepeat(1, 25, 80, ' ', kAttrNormal);
+  if (ReadOnly()) {
+    // Only shown: the values, and any key goes back.
+    WriteKeyHelp(ReadOnlyFormHelpText(editorName));
+    drawValues();
+    HideTheCursor();
+    ReadKey();
+    ShowTheCursor();
+    return;
+  }
+  WriteKeyHelp(FormHelpText(help, editorName));
   const int count = static_cast<int>(fields.size());
   int current = 0;
   while (current >= 0) {

@@ -8,6 +8,7 @@
 #include "common/record_layout.h"
 #include "common/screen_save.h"
 #include "common/seal.h"
+#include "datafile-manager/bank_hold.h"
 #include "datafile-manager/field_exit.h"
 #include "datafile-manager/list_browser.h"
 #include "datafile-manager/screen_kit.h"
@@ -35,25 +36,36 @@ void DrawFormLabels(const std::vector<std::string>& labels, std::size_t width);
 void PutValue(int column, int row, const std::string& text, std::size_t width, int frameColumn);
 
 // Visits the fields from the first: after each, the values are drawn again and
-// the exit state chooses the next field (wrapping); Esc leaves.
-void RunFormFields(const std::vector<FormField>& fields, const std::function<void()>& drawValues);
+// the exit state chooses the next field (wrapping); Esc leaves.  Row 25 shows
+// the form's keys (`help`, see FormHelpText) and the editor's name.  While the
+// manager is read-only the form only shows the values until a key.
+void RunFormFields(const std::vector<FormField>& fields, const std::function<void()>& drawValues,
+                   const std::string& help, const std::string& editorName);
 
 // Edits the browser's current record in a form and saves it: the form runs on
 // a decoded copy over the saved list screen, then the copy is sealed, put into
-// the page and written to its place, changed or not.
+// the page and written to its place, changed or not.  Nothing is written
+// while the manager is read-only, nor when the record in the file is no
+// longer the one the list showed (the SysOp is told why).  `beforeSave` runs
+// just before the write, with the record as shown and as edited.
 template <class R>
-void EditRecordInForm(ListBrowser& browser, const std::function<void(R&)>& form) {
+void EditRecordInForm(ListBrowser& browser, const std::function<void(R&)>& form,
+                      const std::function<void(const R&, const R&)>& beforeSave = {}) {
   platform::TextScreen& s = Screen();
   s.SetWindow(1, 1, 80, 24);
   s.SetAttribute(kAttrNormal);
   SaveScreen();
-  R record = DecodeRecord<R>(browser.CurrentRecord());
+  const R shown = DecodeRecord<R>(browser.CurrentRecord());
+  R record = shown;
   form(record);
   SealRecord(record);
-  const RecordBytes<R> bytes = EncodeRecord(record);
-  browser.CurrentRecord().assign(bytes.begin(), bytes.end());
   RestoreScreen();
   ListBrowser::SetListWindow();
+  if (ReadOnly()) return;  // the form only showed the record
+  if (!browser.StoredAsShown("Not saved")) return;
+  if (beforeSave) beforeSave(shown, record);
+  const RecordBytes<R> bytes = EncodeRecord(record);
+  browser.CurrentRecord().assign(bytes.begin(), bytes.end());
   browser.SaveCurrentRecord();
 }
 

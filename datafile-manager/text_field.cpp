@@ -32,6 +32,9 @@ std::optional<FieldExit> TextField::Apply(const Key& key, bool& insertOn) {
       case kScanDown:
         if (exitsOnMoves_) return FieldExit::Down;
         break;
+      case kScanF2:
+        if (exitsOnMoves_) return FieldExit::Esc;
+        break;
       default:
         break;
     }

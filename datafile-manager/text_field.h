@@ -13,7 +13,7 @@ namespace dfm {
 
 class TextField {
  public:
-  // `exitsOnMoves`: Up, Down and Esc end the field (the search text ends only on Enter).
+  // `exitsOnMoves`: Up, Down and Esc (or F2) end the field (the search text ends only on Enter).
   TextField(std::string text, std::size_t maxLength, bool exitsOnMoves = true);
 
   // Applies one key; the exit state when the key ends the field.  Ins switches

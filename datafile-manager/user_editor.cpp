@@ -17,6 +17,7 @@ namespace {
 constexpr std::int32_t kMaxAmount = 999999999;
 constexpr std::size_t kNameLength = 25;
 constexpr int kFrameColumn = 13 + 53 + 1;
+constexpr const char* kEditorName = "User Editor";
 
 std::string PenaltyStatus(const RobPenalty& p, std::size_t blanksWhenNone) {
   return p.InForce() ? "Being Enforced (Space to remove)" : "Does Not Exist" + std::string(blanksWhenNone, ' ');
@@ -65,7 +66,7 @@ FieldExit EditPenalty(RobPenalty& penalty) {
     } else if (key.IsScan(kScanUp)) {
       exit = FieldExit::Up;
       done = true;
-    } else if (key.Is(kEsc)) {
+    } else if (IsLeaveKey(key)) {
       done = true;
     }
   }
@@ -74,7 +75,6 @@ FieldExit EditPenalty(RobPenalty& penalty) {
 }
 
 void UserForm(BankAccount& a) {
-  const BankAccount before = a;
   DrawFormBox(53, 8);
   DrawFormLabels({"Name       :", "Location   :", "Time Banked:              KB Banked  :",
                   "Time Loan  :              KB Loan    :", "Time Wdrn  :              KB Wdrn    :",
@@ -99,9 +99,13 @@ void UserForm(BankAccount& a) {
       {kFormRightValues, 17, 3, [&a] { return EditRobbing(a.robbingEnabled); }},
       {kFormLeftValues, 18, 0, [&a] { return EditPenalty(a.robPenalty); }},
   };
-  RunFormFields(fields, [&a] { DrawUserValues(a); });
-  // Journalled before the record is saved, so the entries carry the balances before the change.
-  PostCorrections(a.userName, BalanceCorrections(before, a));
+  RunFormFields(fields, [&a] { DrawUserValues(a); }, std::string(kFormMoveKeys) + "  ^Space^ Switch" + kFormSaveKeys,
+                kEditorName);
+}
+
+// Journalled just before the record is saved, so the entries carry the balances before the change.
+void JournalCorrections(const BankAccount& before, const BankAccount& after) {
+  PostCorrections(after.userName, BalanceCorrections(before, after));
 }
 
 // Every account must carry a valid seal before any can be edited.
@@ -120,8 +124,9 @@ std::string CheckSeals(platform::RecordFile& file) {
 void UserEditor() {
   ListSetup setup = RecordListSetup<BankAccount>(
       kBankFile, " User Name               User Location            Time        KB           Rob",
-      ListHelpText("Edit", 9, "User Editor"), " No users available.", UserListLine, &BankAccount::userName);
-  setup.enter = [](ListBrowser& b) { EditRecordInForm<BankAccount>(b, UserForm); };
+      ListHelpText("Edit", 9, kEditorName), " No users available.", UserListLine, &BankAccount::userName);
+  setup.enter = [](ListBrowser& b) { EditRecordInForm<BankAccount>(b, UserForm, JournalCorrections); };
+  setup.recordKind = "account";
   setup.del = [](ListBrowser& b) { b.DeleteCurrentRecord(); };
   setup.check = CheckSeals;
   ListBrowser(std::move(setup)).Run();

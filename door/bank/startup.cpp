@@ -11,6 +11,7 @@
 #include "common/command_line.h"
 #include "common/cp437.h"
 #include "common/date_text.h"
+#include "common/in_use_flag.h"
 #include "common/message_base.h"
 #include "common/real_convert.h"
 #include "common/records/bank_account.h"
@@ -80,8 +81,8 @@ void ClosedBankScreen(std::initializer_list<std::string> lines) {
 }
 
 [[noreturn]] void RefuseBankInUse(int node) {
-  ClosedBankScreen({" Sorry, Vaulteron is already being used by " + gSession.inUseHolderName + " on node " +
-                        std::to_string(node) + ",",
+  ClosedBankScreen({" Sorry, Vaulteron is already being used by " + InUseHolderText({node, gSession.inUseHolderName}) +
+                        ",",
                     " and cannot be run by more than one person at the same time.  Please try",
                     " again in a few minutes."});
   platform::EndProgram(0);
@@ -315,7 +316,7 @@ void TakeBankForTheNight() {
   for (;;) {
     const int node = CheckInUseFile("VXINUSE.FLG");
     if (node == 0) break;
-    const std::string holder = gSession.inUseHolderName + " on node " + std::to_string(node);
+    const std::string holder = InUseHolderText({node, gSession.inUseHolderName});
     const double waited = platform::AbsoluteSeconds(platform::Now()) - start;
     if (waited >= bound) {
       LocalProgressLine("Vaulteron is still in use by " + holder + " (" + gSession.inUseFilePath +

@@ -1,6 +1,7 @@
 // The user editor on the cell model: the form, the corrections it journals,
 // the seal it writes, deletion and the seal check before the list.
 #include "common/records/passbook_entry.h"
+#include "common/text.h"
 #include "datafile-manager/editors.h"
 #include "datafile-manager/keys.h"
 #include "dfm/dfm_fixture.h"
@@ -144,10 +145,20 @@ TEST_F(UserEditorTest, TheRemovedPenaltyLeavesNoBlueBehindItsField) {
 
 TEST_F(UserEditorTest, DelOnRecordThreeOfTen) {
   WriteFileOf("BANKINFO.DAT", NumberedAccounts(10));
+  const harness::Bytes before = FileBytes("BANKINFO.DAT");
   Keys().Extended(kScanDown, 2);
   Keys().Extended(kScanDel);
-  Keys().Type("\x1b");
+  Keys().Type("n");  // any key but Y keeps the account
+  Keys().Extended(kScanDel);
+  Keys().Type("y\x1b");
   UserEditor();
+  // Shots: the list at USER 01, 02, 03, the question, the list, the question, the list.
+  ASSERT_EQ(Shots().size(), 7u);
+  EXPECT_EQ(RowOf(Shots()[3], 25), PadRight(" Delete the account of USER 03? (Y/N) ", 80));
+  EXPECT_EQ(AttrOf(Shots()[3], 2, 25), 31);
+  EXPECT_EQ(RowOf(Shots()[4], 25).substr(0, 10), " \x11\xc4\xd9 Edit ");  // the help line again
+  EXPECT_EQ(RowOf(Shots()[4], 6).substr(1, 7), "USER 03");
+  EXPECT_EQ(Shots()[4].chars, Shots()[2].chars);
   const harness::Bytes bank = FileBytes("BANKINFO.DAT");
   ASSERT_EQ(bank.size(), 9 * kAccount);
   EXPECT_EQ(std::string(bank.begin() + 2 * kAccount + 1, bank.begin() + 2 * kAccount + 8), "USER 04");
@@ -163,11 +174,11 @@ TEST_F(UserEditorTest, DelOnRecordThreeOfTen) {
 TEST_F(UserEditorTest, DeletingTheLastRecordShowsTheEmptyMessageAndLeaves) {
   WriteFileOf("BANKINFO.DAT", NumberedAccounts(1));
   Keys().Extended(kScanDel);
-  Keys().Type("x");
+  Keys().Type("Yx");
   UserEditor();
-  ASSERT_EQ(Shots().size(), 2u);
-  EXPECT_EQ(RowOf(Shots()[1], 25).substr(0, 21), " No users available. ");
-  EXPECT_EQ(RowOf(Shots()[1], 4), std::string(80, ' '));
+  ASSERT_EQ(Shots().size(), 3u);
+  EXPECT_EQ(RowOf(Shots()[2], 25).substr(0, 21), " No users available. ");
+  EXPECT_EQ(RowOf(Shots()[2], 4), std::string(80, ' '));
   EXPECT_EQ(FileBytes("BANKINFO.DAT").size(), 0u);
 }
 

@@ -311,6 +311,8 @@ TEST_F(ManagerTest, DelOnRecordThreeOfTen) {
   p.LocalKey(Key::kDown);
   EXPECT_TRUE(WaitForCurrent("USER 03"));
   p.LocalKey(Key::kDelete);
+  EXPECT_TRUE(p.WaitForLocalText("Delete the account of USER 03? (Y/N)"));
+  p.LocalType("y");
   EXPECT_TRUE(WaitForCurrent("USER 04"));
   EXPECT_TRUE(Shows(12, 2, 8, "USER 10"));
   EXPECT_TRUE(ShowsRow(13, ""));
