@@ -15,6 +15,8 @@ struct BbsCaller {
   // them, so that writing the drop file again in the same call counts once.
   std::int32_t kbTodayAtStart = 0;
   std::int32_t minutesTodayAtStart = 0;
+  // The caller's record number in the host's user base (0: not given).
+  std::int32_t userNumber = 0;
 };
 
 extern BbsCaller gCaller;
