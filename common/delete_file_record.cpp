@@ -43,7 +43,7 @@ void DeleteFileRecord(const std::string& fileName, std::int32_t recordNumber, st
   // one step; the data file is never deleted first.
   const std::string workPath = platform::DirectoryOf(path) + workFileName;
   platform::RecordFile work;
-  work.Create(workPath, 1);
+  work.CreatePrivate(workPath, 1);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlockSize));
   std::uint64_t written = 0;
   CopyRange(source, work, 0, start, written, block);

@@ -70,6 +70,48 @@ std::int32_t AppendStoredMessageLine(std::vector<std::uint8_t>& text, const std:
   return static_cast<std::int32_t>(1 + stored.size());
 }
 
+PlacedMessages PlaceOneLineMessages(const std::string& directory,
+                                    const std::vector<std::array<std::string, 4>>& fromToSubjectLine) {
+  PlacedMessages placed;
+  platform::RecordFile headers, texts;
+  std::uint64_t headerCount = 0, textEnd = 0;
+  if (headers.Open(platform::ResolveFile(directory, "VXMSGHDR.DAT"), MessageHeader::kSize))
+    headerCount = headers.RecordCount();
+  if (texts.Open(platform::ResolveFile(directory, "VXMSGTXT.DAT"), 1)) textEnd = texts.SizeInBytes();
+  if (headerCount > std::numeric_limits<std::uint32_t>::max()) platform::RunTimeError(headers.Path(), EFBIG);
+  placed.headersBefore = static_cast<std::uint32_t>(headerCount);
+  for (const auto& [from, to, subject, line] : fromToSubjectLine) {
+    PlacedMessage m;
+    m.header = NewMessageHeader(from, to, subject);
+    m.header.textLength = AppendStoredMessageLine(m.text, line);
+    if (textEnd > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() - m.header.textLength))
+      platform::RunTimeError(platform::ResolveFile(directory, "VXMSGTXT.DAT"), EFBIG);
+    m.header.textOffset = static_cast<std::int32_t>(textEnd);
+    textEnd += m.text.size();
+    placed.messages.push_back(std::move(m));
+  }
+  return placed;
+}
+
+void StorePlacedMessages(const std::string& directory, const PlacedMessages& placed) {
+  if (placed.messages.empty()) return;
+  platform::RecordFile headers, texts;
+  headers.OpenOrCreate(platform::ResolveFile(directory, "VXMSGHDR.DAT"), MessageHeader::kSize);
+  texts.OpenOrCreate(platform::ResolveFile(directory, "VXMSGTXT.DAT"), 1);
+  RecordBytes<MessageHeader> there{};
+  for (std::size_t k = 0; k < placed.messages.size(); ++k) {
+    const PlacedMessage& m = placed.messages[k];
+    const RecordBytes<MessageHeader> header = EncodeRecord(m.header);
+    const std::uint64_t place = std::uint64_t{placed.headersBefore} + k;
+    if (place < headers.RecordCount() && headers.Read(place, there) && there == header) continue;
+    // The text first, so that no reader meets a header whose text is incomplete.
+    texts.Write(static_cast<std::uint64_t>(m.header.textOffset), m.text);
+    texts.Sync();
+    headers.Write(headers.RecordCount(), header);
+    headers.Sync();
+  }
+}
+
 void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject) {
   if (base.writing) return;
   ResetMessageBase();

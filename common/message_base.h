@@ -1,6 +1,7 @@
 #pragma once
 // The bank's message base "VXMsg": VXMSGHDR.DAT (headers) and VXMSGTXT.DAT
 // (texts), in a directory given once.  At most one message is open at a time.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,26 @@ MessageHeader NewMessageHeader(const std::string& from, const std::string& to, c
 // Appends a line to `text` as the base stores it (cut to a line's length,
 // after its length byte); the bytes it took.
 std::int32_t AppendStoredMessageLine(std::vector<std::uint8_t>& text, const std::string& line);
+
+// A whole message as the base stores it, for an operation that writes it
+// together with other files (through the account journal): its header and
+// its text, both placed at the end of the base, so that writing it again
+// after a crash puts the same bytes at the same place.
+struct PlacedMessage {
+  MessageHeader header;  // textOffset and textLength filled in
+  std::vector<std::uint8_t> text;
+};
+struct PlacedMessages {
+  std::uint32_t headersBefore = 0;  // headers in VXMSGHDR.DAT before the first of them
+  std::vector<PlacedMessage> messages;
+};
+// One-line messages, placed one after the other at the end of the base in
+// `directory` as it stands.
+PlacedMessages PlaceOneLineMessages(const std::string& directory,
+                                    const std::vector<std::array<std::string, 4>>& fromToSubjectLine);
+// Writes each message whose header does not stand at its place yet: its text
+// at its offset, then its header, synced.
+void StorePlacedMessages(const std::string& directory, const PlacedMessages& placed);
 
 void OpenNewMessage(const std::string& from, const std::string& to, const std::string& subject);
 void AddMessageLine(const std::string& line);

@@ -345,6 +345,20 @@ bool ClampReals(std::span<const Field> fields, std::span<std::uint8_t> record) {
   return changed;
 }
 
+std::string FirstUnwritableValue(std::span<const Field> fields, std::span<const std::uint8_t> record) {
+  for (const Field& f : fields) {
+    for (std::size_t i = 0; i < f.count; ++i) {
+      const std::span<const std::uint8_t> element = f.Element(record, i);
+      const std::string name = f.name + (f.isArray ? "[" + std::to_string(f.firstIndex + i) + "]" : "");
+      if (f.kind == layout::Kind::Text && element[0] > f.capacity)
+        return name + ": a length of " + std::to_string(element[0]) + " in a text of up to " +
+               std::to_string(f.capacity) + " characters";
+      if (f.flag && element[0] > 1) return name + ": " + std::to_string(element[0]) + " where only 0 or 1 belongs";
+    }
+  }
+  return {};
+}
+
 bool ParseValue(const Field& f, std::string_view text, FieldValue& value, std::string& error) {
   switch (f.kind) {
     case layout::Kind::Integer:

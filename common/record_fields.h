@@ -235,6 +235,13 @@ double ClampReal(const Field& field, double value);
 // Every real of the record brought into its range; true when any changed.
 bool ClampReals(std::span<const Field> fields, std::span<std::uint8_t> record);
 
+// The first element that no writer of the format stores, named with what it
+// holds ("bbsName: a length of 200 in a text of up to 99 characters"): a
+// text's length byte beyond its capacity, or a flag other than 0 and 1.
+// Empty when every element is such a value: a damaged file or random bytes
+// fail this at once, while any value a writer stores passes.
+std::string FirstUnwritableValue(std::span<const Field> fields, std::span<const std::uint8_t> record);
+
 // Reads `text` as a value of the field, checked against its type and range.
 // A text in double quotes loses the outer pair.  False with an error that says
 // what is wrong (without the field's name; callers add it).

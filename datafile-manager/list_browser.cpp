@@ -59,7 +59,7 @@ void ListBrowser::SetListWindow() {
   Screen().SetAttribute(kAttrNormal);
 }
 
-std::vector<std::uint8_t>& ListBrowser::CurrentRecord() { return page_[nav_.Cursor() - nav_.Above() - 1]; }
+std::vector<std::uint8_t>& ListBrowser::CurrentRecord() { return page_[static_cast<std::size_t>(nav_.Cursor() - nav_.Above() - 1)]; }
 
 void ListBrowser::ReopenFile() {
   file_.Close();
@@ -131,7 +131,7 @@ void ListBrowser::DrawLine(std::uint64_t recordNumber, std::uint8_t attr) {
   const std::uint64_t index = recordNumber - nav_.Above() - 1;
   if (index >= page_.size()) return;
   const int row = kFirstListRow + static_cast<int>(index);
-  PutText(1, row, " " + setup_.line(page_[index]), attr);
+  PutText(1, row, " " + setup_.line(page_[static_cast<std::size_t>(index)]), attr);
 }
 
 void ListBrowser::DrawPage() {

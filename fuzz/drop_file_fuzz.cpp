@@ -9,6 +9,7 @@
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_family.h"
+#include "door/bbs/bbs_host.h"
 #include "door/bbs/drop_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/record_file.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   fuzz::UseFakes();
   const std::span<const std::uint8_t> bytes(data + 1, size - 1);
-  SelectBbsFamily(data[0] % 3 + 1);
+  SelectBbsHost(data[0] % 3 + 1);
   gCall.bbsPath = fuzz::TempDir();
   const std::string path = fuzz::TempFile(DropFileName(CurrentBbsFamily()));
   fuzz::WriteFile(path, bytes);

@@ -1,7 +1,8 @@
-// The door's line editors fed the caller's key stream (the first byte picks
-// the editor and its length, a CR ends every stream): the text they give
-// back keeps to its field, and a number field gives digits no larger than
-// its most.
+// The door's line editors fed the caller's key stream through the key reader
+// (escape sequences, lone ESCs, DEL and all; the first byte picks the editor
+// and its length, a CR ends every stream): the text they give back keeps to
+// its field and holds no control key or DEL, and a number field gives digits
+// no larger than its most.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,12 @@ namespace {
 
 const char kDorinfo[] =
     "THE TEST BBS\r\nJOHN\r\nSYSOP\r\nCOM1\r\n19200 BAUD,N,8,1\r\n0\r\nJANE\r\nCALLER\r\nSPRINGFIELD\r\n1\r\n100\r\n60\r\n";
+
+bool AllText(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<std::uint8_t>(c) < 32 || c == 127) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -45,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0] % 3) {
       case 0:
         ReadLine(text, maxLen, CutText("start", static_cast<std::size_t>(maxLen)));
-        if (static_cast<int>(text.size()) > maxLen) std::abort();
+        if (static_cast<int>(text.size()) > maxLen || !AllText(text)) std::abort();
         break;
       case 1:
         ReadLineFill(text, maxLen, "", '.');
-        if (static_cast<int>(text.size()) > maxLen) std::abort();
+        if (static_cast<int>(text.size()) > maxLen || !AllText(text)) std::abort();
         break;
       default: {
         const std::string most = std::to_string(data[1] * 1000 + 7);

@@ -1,6 +1,8 @@
 // The telnet filter on arbitrary bytes, cut at every place the first byte
 // chooses: the data must not depend on where the reads were cut, can never be
 // longer than what arrived, and what TelnetEscape sends comes back unchanged.
+// Whatever state a stream leaves the filter in, plain keys after it come
+// through once a subnegotiation's limit has passed: nothing swallows a call.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,5 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char& c : plain)
     if (c == '\r') c = 'r';
   if (Filter(platform::TelnetEscape(plain), cut) != plain) std::abort();
+  constexpr std::size_t kKeys = platform::TelnetFilter::kMaxSubnegotiation + 100;
+  const std::string after = Filter(std::string(stream) + std::string(kKeys, 'k'), cut);
+  const std::size_t through = kKeys - platform::TelnetFilter::kMaxSubnegotiation;
+  if (after.size() < through || after.compare(after.size() - through, through, std::string(through, 'k')) != 0)
+    std::abort();
   return 0;
 }

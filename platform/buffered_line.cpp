@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/signals.h"
@@ -45,14 +46,17 @@ int BufferedLine::Receive() {
 void BufferedLine::Fill() {
   if (lost_ || released_) return;
   for (;;) {
-    pollfd p{ReceiveDescriptor(), POLLIN, 0};
+    const bool full = buffer_.size() >= kTypeAhead;
+    // With a full buffer only a hang-up or an error is asked for (they are
+    // reported whatever is asked), so the carrier check still sees them.
+    pollfd p{ReceiveDescriptor(), static_cast<short>(full ? 0 : POLLIN), 0};
     if (poll(&p, 1, 0) <= 0) return;
-    if ((p.revents & POLLIN) == 0) {
-      if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost_ = true;
+    if (full || (p.revents & POLLIN) == 0) {
+      if ((p.revents & POLLIN) == 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost_ = true;
       return;
     }
     char chunk[512];
-    const ssize_t n = ReadSome(chunk, sizeof chunk);
+    const ssize_t n = ReadSome(chunk, std::min(sizeof chunk, kTypeAhead - buffer_.size()));
     if (n > 0) {
       Take(std::string_view(chunk, static_cast<std::size_t>(n)));
       // On until nothing is left: an end right behind the last bytes is seen at once.

@@ -4,6 +4,10 @@
 // Fill() reads ahead, without waiting, what has arrived and notes a lost
 // line; the key reader is served from the buffer.  A kind says how one read
 // and one write are made and what a read brings (the telnet filter on a socket).
+// The buffer holds at most kTypeAhead bytes of what a read brought: beyond
+// that the line is not read until keys are taken, so that a caller who types
+// faster than the door reads is held back by the connection itself (TCP's
+// window, the terminal's flow) instead of by the door's memory.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -16,6 +20,8 @@ namespace platform {
 
 class BufferedLine : public CallerLine {
  public:
+  static constexpr std::size_t kTypeAhead = 4096;
+
   void Send(std::string_view bytes) override;
   bool DataWaiting() override;
   int Receive() override;

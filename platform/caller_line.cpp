@@ -14,13 +14,16 @@ CallerLineFactory& Factory() {
 }
 
 constexpr std::string_view kSocketPrefix = "socket:";
+constexpr std::string_view kRawPrefix = "raw:";
 
 std::unique_ptr<CallerLine> OpenLineOfKind(int comPort, std::string* error) {
   if (Factory()) return Factory()(comPort);
   const std::string device = CallerLineDevice(comPort);
   if (device == "stdio") return OpenStdioLine(error);
   if (device.starts_with(kSocketPrefix))
-    return OpenSocketLine(std::string_view(device).substr(kSocketPrefix.size()), error);
+    return OpenSocketLine(std::string_view(device).substr(kSocketPrefix.size()), SocketProtocol::kTelnet, error);
+  if (device.starts_with(kRawPrefix))
+    return OpenSocketLine(std::string_view(device).substr(kRawPrefix.size()), SocketProtocol::kRaw, error);
   return OpenDeviceLine(device, error);
 }
 

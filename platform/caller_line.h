@@ -14,7 +14,11 @@
 //    commands are taken off the input, 255 is doubled on output; the carrier
 //    is lost when the caller closes or resets the connection.  The socket
 //    stays the BBS's: it is never shut down, so the caller is still connected
-//    when the BBS takes the call back.
+//    when the BBS takes the call back;
+//  - VLTRN_PORT=raw:N: the same, on a socket whose bytes are the caller's own:
+//    a BBS that speaks telnet with the client itself and hands the door the
+//    data (its socket I/O for doors), or a socketpair.  Nothing is taken off
+//    the input and nothing is doubled on output.
 // Any of them may carry a UTF-8 caller (VLTRN_CHARSET=utf8, platform/charset_line.h).
 // Local mode (COM0) has no line at all.
 #include <cstdint>
@@ -62,8 +66,8 @@ class CallerLine {
   virtual bool CanHangUp() const { return true; }
 };
 
-// The device a COM port number opens: $VLTRN_PORT ("stdio", "socket:N" or a
-// device path), or /dev/ttyS<n-1> when it is not set.
+// The device a COM port number opens: $VLTRN_PORT ("stdio", "socket:N",
+// "raw:N" or a device path), or /dev/ttyS<n-1> when it is not set.
 std::string CallerLineDevice(int comPort);
 // True when VLTRN_PORT is "stdio": the caller is on the standard streams and
 // the local console stays headless.

@@ -11,6 +11,10 @@
 
 #include "platform/signals.h"
 
+// A date after 2038 must not wrap to 1901: 32-bit targets build with
+// _TIME_BITS=64 (CMakeLists.txt).
+static_assert(sizeof(std::time_t) >= 8, "time_t must hold dates after 2038");
+
 namespace platform {
 namespace {
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/program_end.h"
+
 namespace platform {
 namespace {
 
@@ -83,12 +85,12 @@ std::string SearchPath(const std::string& name) {
   return {};
 }
 
-std::string Absolute(const std::string& path) {
+}  // namespace
+
+std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   return JoinPath(CurrentDirectory(), path);
 }
-
-}  // namespace
 
 std::string NormaliseSeparators(const std::string& path) {
   std::string out = path;
@@ -127,11 +129,20 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& dir, const st
   DIR* d = ::opendir(searchDir.empty() ? "." : searchDir.c_str());
   if (d == nullptr) return std::nullopt;
   std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(d)) {
+  // readdir gives NULL at the end and on an error alike; only errno tells
+  // them apart (EOVERFLOW for a large inode number without 64-bit offsets,
+  // EIO): an error is not the end of the directory, so that a file it holds
+  // is never taken for missing and created anew.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(d);
+    if (entry == nullptr) break;
     const std::string entryName = entry->d_name;
     if (SameIgnoringCase(entryName, leaf)) matches.push_back(entryName);
   }
+  const int error = errno;
   ::closedir(d);
+  if (error != 0) RunTimeError(searchDir.empty() ? std::string(".") : searchDir, error);
   if (matches.empty()) return std::nullopt;
   // Several spellings of one name: the lowest in byte order, so that every
   // run picks the same one (upper case sorts first).
@@ -153,10 +164,10 @@ void SetProgramPath(const char* argv0) {
   std::string started = argv0 != nullptr ? argv0 : "";
   std::string path;
   if (started.find('/') != std::string::npos) {
-    path = Absolute(started);
+    path = AbsolutePath(started);
   } else if (!started.empty()) {
     path = SearchPath(started);
-    if (!path.empty()) path = Absolute(path);
+    if (!path.empty()) path = AbsolutePath(path);
   }
   // Started without a usable name (an exec with an odd argv[0]): the kernel knows.
   if (path.empty()) path = ExecutableFromProc();

@@ -33,6 +33,9 @@ std::string ProgramDirectory();
 std::string ProgramPath();
 
 std::string CurrentDirectory();
+// The path as it names the file from any working directory (relative ones
+// against the current directory).
+std::string AbsolutePath(const std::string& path);
 bool ChangeDirectory(const std::string& dir);
 bool DirectoryExists(const std::string& dir);
 

@@ -58,7 +58,8 @@ void CloseRangeOnExec(unsigned first, unsigned last, int openMax) {
 // Every descriptor from 3 up closes at exec but those in `keep` (sorted, -1
 // for none), which stay as they are: the child gets its standard streams and
 // no descriptor of the door's own (the SysOp's terminal among them).  A line
-// handed down by the BBS stays at its number, as VLTRN_PORT=socket:N names it.
+// handed down by the BBS stays at its number, as VLTRN_PORT=socket:N
+// or raw:N names it.
 void CloseOthersOnExec(const int (&keep)[2], int openMax) {
   unsigned first = 3;
   for (int k : keep) {

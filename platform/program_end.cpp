@@ -36,8 +36,11 @@ void EndProgram(int code) {
 }
 
 void RunTimeError(const std::string& path, int errnoValue, const std::string& remedy) {
-  const char* reason = errnoValue != 0 ? std::strerror(errnoValue) : "unexpected end of file";
-  std::fprintf(stderr, "Run-time error: %s: %s%s%s\n", path.c_str(), reason, remedy.empty() ? "" : "; ",
+  RunTimeErrorBecause(path, errnoValue != 0 ? std::strerror(errnoValue) : "unexpected end of file", remedy);
+}
+
+void RunTimeErrorBecause(const std::string& path, const std::string& reason, const std::string& remedy) {
+  std::fprintf(stderr, "Run-time error: %s: %s%s%s\n", path.c_str(), reason.c_str(), remedy.empty() ? "" : "; ",
                remedy.c_str());
   std::fflush(stderr);
   EndProgram(kRunTimeErrorExitCode);

@@ -18,6 +18,9 @@ void InstallExitProcedure(std::function<void()> procedure);
 // errnoValue of 0 reports a file that ended before a record it must hold.
 // A `remedy` (what the SysOp can do about it) follows the reason.
 [[noreturn]] void RunTimeError(const std::string& path, int errnoValue, const std::string& remedy = "");
+// The same with a reason of our own in place of the system's error text.
+[[noreturn]] void RunTimeErrorBecause(const std::string& path, const std::string& reason,
+                                      const std::string& remedy = "");
 // True once the program is ending.  An end raised from inside an exit procedure
 // leaves that procedure at once and goes on with the rest of the chain.
 bool Ending();

@@ -10,7 +10,11 @@
 
 #include "platform/background_io.h"
 #include "platform/paths.h"
+#include "platform/plain_file.h"
 #include "platform/program_end.h"
+
+// Files past 2 GiB on 32-bit targets: _FILE_OFFSET_BITS=64 (CMakeLists.txt).
+static_assert(sizeof(off_t) >= 8, "off_t must reach past 2 GiB");
 
 namespace platform {
 namespace {
@@ -94,17 +98,12 @@ bool RecordFile::OpenForWriting(const std::string& path, std::size_t recordSize)
 bool RecordFile::OpenWith(const std::string& path, std::size_t recordSize, bool allowReadOnly) {
   Close();
   int writeRefusal = 0;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = OpenPlainFile(path, O_RDWR);
   if (fd < 0 && allowReadOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     writeRefusal = errno;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = OpenPlainFile(path, O_RDONLY);
   }
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   fd_ = fd;
   writeRefusal_ = writeRefusal;
   recordSize_ = recordSize == 0 ? 1 : recordSize;
@@ -112,18 +111,19 @@ bool RecordFile::OpenWith(const std::string& path, std::size_t recordSize, bool 
   return true;
 }
 
-void RecordFile::Create(const std::string& path, std::size_t recordSize) { CreateWithMode(path, recordSize, kNewFileMode); }
-
 void RecordFile::CreatePrivate(const std::string& path, std::size_t recordSize) {
-  CreateWithMode(path, recordSize, 0600);
-  // A file left by an earlier run keeps its mode through O_TRUNC.
-  if (::fchmod(fd_, 0600) != 0) RunTimeError(path, errno);
+  Close();
+  Adopt(CreateWorkFile(path, 0600), path, recordSize);
 }
 
-void RecordFile::CreateWithMode(const std::string& path, std::size_t recordSize, unsigned mode) {
+void RecordFile::Create(const std::string& path, std::size_t recordSize) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  const int fd = OpenPlainFile(path, O_RDWR | O_CREAT | O_TRUNC, kNewFileMode);
   if (fd < 0) RunTimeError(path, errno);
+  Adopt(fd, path, recordSize);
+}
+
+void RecordFile::Adopt(int fd, const std::string& path, std::size_t recordSize) {
   fd_ = fd;
   writeRefusal_ = 0;
   recordSize_ = recordSize == 0 ? 1 : recordSize;
@@ -200,11 +200,13 @@ void RecordFile::Sync() {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
@@ -234,27 +236,49 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
   return lines;
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The work file beside `path` with `bytes`, closed; flushed when asked.
+std::string FillWorkFile(const std::string& path, std::span<const std::uint8_t> bytes, bool flush) {
   const std::string workPath = path + ".$$$";
-  struct stat st {};
-  const bool replacing = ::stat(path.c_str(), &st) == 0;
+  // A link or a special file in the file's place is refused before anything is written.
+  const bool replacing = ExistingPlainFile(path);
   // A new file gets what the umask leaves of 0666.  The work file of a
   // replaced one starts private and takes over the old permissions in
   // ReplaceFile, before it takes the name.
-  const int fd = ::open(workPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : kNewFileMode);
-  if (fd < 0) RunTimeError(workPath, errno);
+  const int fd = CreateWorkFile(workPath, replacing ? 0600 : kNewFileMode);
   WriteAt(fd, workPath, bytes, 0);
+  if (flush && ::fsync(fd) != 0 && errno != EINVAL) RunTimeError(workPath, errno);
   if (::close(fd) != 0 && errno != EINTR) RunTimeError(workPath, errno);
-  ReplaceFile(workPath, path);  // flushes the work file before the rename
+  return workPath;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  ReplaceFile(FillWorkFile(path, bytes, false), path);  // flushes the work file before the rename
+}
+
+std::string WriteWorkFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return FillWorkFile(path, bytes, true);
 }
 
 void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
   // The replaced file's permissions stay (a BBS file may be shared with
   // other accounts).
-  struct stat st {};
-  if (::stat(dataPath.c_str(), &st) == 0 && ::chmod(workPath.c_str(), st.st_mode & 07777) != 0)
-    RunTimeError(workPath, errno);
-  SyncPath(workPath, O_RDONLY);
+  struct stat data {};
+  const bool replacing = ExistingPlainFile(dataPath, &data);
+  // Through a descriptor of the plain file itself: whatever took the work
+  // file's name meanwhile is refused, never changed.
+  const int fd = OpenPlainFile(workPath, O_RDONLY);
+  if (fd < 0) RunTimeError(workPath, errno);
+  const bool chmodFailed = replacing && ::fchmod(fd, data.st_mode & 07777) != 0;
+  if (chmodFailed || (::fsync(fd) != 0 && errno != EINVAL)) {
+    const int error = errno;
+    ::close(fd);
+    RunTimeError(workPath, error);
+  }
+  ::close(fd);
   if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
   // The rename itself is durable only once the directory is flushed.
   const std::string dir = DirectoryOf(dataPath);
@@ -283,6 +307,17 @@ int ReadRefusal(const std::string& path) {
   const int result = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   ::close(fd);
   return result;
+}
+
+bool IsSystemShortage(int errnoValue) {
+  switch (errnoValue) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOBUFS:
+    case EIO: return true;
+    default: return false;
+  }
 }
 
 bool FileExists(const std::string& path) {

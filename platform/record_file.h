@@ -3,6 +3,7 @@
 // and writes are whole records at a record index; a short read is an error,
 // never garbage.  Unexpected input/output errors end the program with the
 // run-time error report (platform/program_end.h), as the conventions require.
+// A link or a special file in a file's place is refused (platform/plain_file.h).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,9 +29,9 @@ class RecordFile {
   bool OpenForWriting(const std::string& path, std::size_t recordSize);
   // Creates (or truncates) the file.  Ends the program when it cannot.
   void Create(const std::string& path, std::size_t recordSize);
-  // The same for a file only this account may read or write: a work file
-  // with a copy of records, which takes the data file's permissions when it
-  // replaces it.
+  // A work file only this account may read or write, with a copy of records,
+  // which takes the data file's permissions when it replaces it.  Whatever
+  // was left at its name is removed first, never written through.
   void CreatePrivate(const std::string& path, std::size_t recordSize);
   // Open, or create when it cannot be opened.
   void OpenOrCreate(const std::string& path, std::size_t recordSize);
@@ -63,7 +64,7 @@ class RecordFile {
 
  private:
   bool OpenWith(const std::string& path, std::size_t recordSize, bool allowReadOnly);
-  void CreateWithMode(const std::string& path, std::size_t recordSize, unsigned mode);
+  void Adopt(int fd, const std::string& path, std::size_t recordSize);
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the error of the refused read-write open, 0 when writable
@@ -79,6 +80,9 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 // Writes `bytes` to path via a work file in the same directory that is
 // flushed and then renamed over it: a crash leaves the old or the new file.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// The first half of that: `bytes` in a new work file beside `path`, flushed
+// to the disk; its path, for ReplaceFile to give it the name later.
+std::string WriteWorkFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // Gives `workPath` the permissions of `dataPath`, flushes it, then renames it
 // over `dataPath` (never deleting the data file first).  Ends the program on
 // failure.
@@ -93,6 +97,11 @@ int WriteRefusal(const std::string& path, bool replacedWhole = false);
 // Why `path` could not be read, as the system's error number (EISDIR for a
 // directory); 0 when it can.
 int ReadRefusal(const std::string& path);
+
+// True for the errors that say the system, not the file, fails or is short
+// of something (descriptors, memory, an I/O error): a file that could not be
+// read for one of them is not "not found", and the end is a run-time error.
+bool IsSystemShortage(int errnoValue);
 
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);  // false when it could not be deleted

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/plain_file.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -18,15 +19,8 @@ RecordReader::~RecordReader() {
 
 bool RecordReader::Open(const std::string& path, std::size_t recordSize) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    errno = error;
-    return false;
-  }
   // The kernel may read ahead further on a file read front to back.
   (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;

@@ -1,5 +1,6 @@
 // The caller's line on a connected stream socket that the BBS handed down
-// (its descriptor number in VLTRN_PORT=socket:N), speaking telnet.  The socket
+// (its descriptor number in VLTRN_PORT=socket:N, speaking telnet, or
+// VLTRN_PORT=raw:N, the caller's bytes as they are).  The socket
 // and its open file description stay the BBS's: no shutdown() (the caller
 // must still be connected when the BBS takes the call back) and no change of
 // the blocking mode that the BBS's own descriptor shares; every call asks for
@@ -23,12 +24,15 @@ namespace {
 
 class SocketLine final : public BufferedLine {
  public:
-  explicit SocketLine(int fd) : fd_(fd) {}
+  SocketLine(int fd, SocketProtocol protocol) : fd_(fd), telnet_(protocol == SocketProtocol::kTelnet) {}
   ~SocketLine() override { Release(); }
 
   void SetSpeed(std::uint32_t) override {}
 
-  void Send(std::string_view bytes) override { BufferedLine::Send(TelnetEscape(bytes)); }
+  void Send(std::string_view bytes) override {
+    if (telnet_) BufferedLine::Send(TelnetEscape(bytes));
+    else BufferedLine::Send(bytes);
+  }
 
   bool CarrierDetect() override {
     Fill();
@@ -64,20 +68,22 @@ class SocketLine final : public BufferedLine {
     return send(fd_, from, size, MSG_DONTWAIT | MSG_NOSIGNAL);
   }
   void Take(std::string_view received) override {
+    if (!telnet_) return BufferedLine::Take(received);
     std::string data;
-    telnet_.Feed(received, data);
-    buffer_.insert(buffer_.end(), data.begin(), data.end());
+    filter_.Feed(received, data);
+    BufferedLine::Take(data);
   }
 
   int fd_;
-  TelnetFilter telnet_;
+  bool telnet_;
+  TelnetFilter filter_;
 };
 
 }  // namespace
 
-std::unique_ptr<CallerLine> OpenSocketLine(std::string_view number, std::string* error) {
+std::unique_ptr<CallerLine> OpenSocketLine(std::string_view number, SocketProtocol protocol, std::string* error) {
   const auto fail = [&](const std::string& why) -> std::unique_ptr<CallerLine> {
-    if (error) *error = "socket:" + std::string(number) + ": " + why;
+    if (error) *error = (protocol == SocketProtocol::kTelnet ? "socket:" : "raw:") + std::string(number) + ": " + why;
     return nullptr;
   };
   int fd = -1;
@@ -94,7 +100,7 @@ std::unique_ptr<CallerLine> OpenSocketLine(std::string_view number, std::string*
   sockaddr_storage peer{};
   socklen_t peerLength = sizeof peer;
   if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) return fail(std::strerror(errno));
-  return std::make_unique<SocketLine>(fd);
+  return std::make_unique<SocketLine>(fd, protocol);
 }
 
 }  // namespace platform

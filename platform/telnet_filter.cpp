@@ -36,6 +36,7 @@ void TelnetFilter::Feed(std::string_view received, std::string& data) {
           state_ = State::kOption;
         } else if (b == kSb) {
           state_ = State::kSub;
+          subLength_ = 0;
         } else {
           state_ = State::kData;  // NOP, AYT, GA and the like: nothing for the door
         }
@@ -44,13 +45,25 @@ void TelnetFilter::Feed(std::string_view received, std::string& data) {
         state_ = State::kData;
         break;
       case State::kSub:
-        if (b == kIac) state_ = State::kSubCommand;
+        if (b == kIac) {
+          state_ = State::kSubCommand;
+        } else if (++subLength_ > kMaxSubnegotiation) {
+          // No IAC SE in sight: given up, and this byte is data again.
+          state_ = State::kData;
+          Feed(std::string_view(&ch, 1), data);
+        }
         break;
       case State::kSubCommand:
         if (b == kSe) {
           state_ = State::kData;
         } else if (b == kIac) {
-          state_ = State::kSub;  // an escaped 255 inside the subnegotiation
+          // An escaped 255 inside the subnegotiation, or, past the limit, a data 255.
+          state_ = State::kSub;
+          if (++subLength_ > kMaxSubnegotiation) {
+            state_ = State::kData;
+            data += ch;
+            afterCr_ = false;
+          }
         } else {
           // A broken subnegotiation: it ends here and the byte is a command,
           // so that a lost SE cannot swallow the rest of the call.

@@ -5,7 +5,10 @@
 // with their option, the other two-byte commands and SB ... IAC SE are taken
 // off the stream unanswered (an answer could undo what the BBS agreed with the
 // caller's client); CR NUL and CR LF are a CR.  A sequence may be cut anywhere
-// between two reads.
+// between two reads.  A subnegotiation longer than any real one
+// (kMaxSubnegotiation bytes) is given up and the stream is data again, so
+// that a lost IAC SE cannot swallow the rest of the call.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,12 +16,15 @@ namespace platform {
 
 class TelnetFilter {
  public:
+  static constexpr std::size_t kMaxSubnegotiation = 1024;
+
   // Appends the data bytes of `received` to `data`.
   void Feed(std::string_view received, std::string& data);
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
   State state_ = State::kData;
+  std::size_t subLength_ = 0;  // bytes of the subnegotiation so far
   bool afterCr_ = false;  // the last data byte was a CR: a NUL or LF next belongs to it
 };
 

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 
 namespace platform {
 namespace {
+
+// How often a key wait looks for a resized window without being told.
+constexpr int kResizeLookMs = 1000;
 
 // PC colour numbers (blue is 1, red 4) to the terminal's (red 1, blue 4).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -57,6 +61,15 @@ class TerminalConsole final : public LocalConsole {
 
   void Refresh() override {
     if (ended_) return;
+    if (!Fits()) {
+      SayTooSmall();
+      return;
+    }
+    if (tooSmallSaid_) {
+      tooSmallSaid_ = false;
+      erase();
+      drawnOnce_ = false;
+    }
     const bool all = !drawnOnce_;
     for (int row = 1; row <= TextScreen::kRows; ++row)
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -80,7 +93,11 @@ class TerminalConsole final : public LocalConsole {
   int ReadKey() override {
     while (pending_.empty() && !ended_ && !keyboardGone_) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
-      if (poll(&p, 1, -1) < 0) break;
+      // A resized window interrupts the wait (SIGWINCH): it is redrawn, and
+      // the wait goes on.  The wait also looks once a second, since the
+      // signal does not end it everywhere (qemu-user restarts the call) and
+      // may come just before it begins.
+      if (poll(&p, 1, kResizeLookMs) < 0 && errno != EINTR) break;
       Pump();
     }
     if (pending_.empty()) return 0;
@@ -141,6 +158,34 @@ class TerminalConsole final : public LocalConsole {
  private:
   int Pair(int fg, int bg) const { return bg * (sixteen_ ? 16 : 8) + (sixteen_ ? fg : fg & 7) + 1; }
 
+  bool Fits() const {
+    int rows = 0, columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    return rows >= TextScreen::kRows && columns >= TextScreen::kColumns;
+  }
+
+  // A window smaller than the screen would lose its bottom rows (the status
+  // bar, the questions asked there, the keys of a form) without a word: it
+  // says what it needs instead, until it is made large enough.  The program
+  // goes on meanwhile; keys still work.
+  void SayTooSmall() {
+    if (tooSmallSaid_) return;
+    tooSmallSaid_ = true;
+    int rows = 0, columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    erase();
+    attrset(A_NORMAL);
+    const std::string lines[] = {
+        "The local screen needs " + std::to_string(TextScreen::kColumns) + " x " + std::to_string(TextScreen::kRows) +
+            " characters;",
+        "this window has " + std::to_string(columns) + " x " + std::to_string(rows) + ".",
+        "Please make it larger.",
+    };
+    for (int i = 0; i < 3; ++i) mvaddnstr(i, 0, lines[i].c_str(), columns);
+    curs_set(0);
+    refresh();
+  }
+
   void Draw(int column, int row, Cell cell) {
     const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
     attr_t attrs = A_NORMAL;
@@ -167,6 +212,7 @@ class TerminalConsole final : public LocalConsole {
         if (wch == KEY_RESIZE) {
           clearok(stdscr, TRUE);
           drawnOnce_ = false;
+          tooSmallSaid_ = false;  // said again with the new size, or the screen drawn
           Refresh();
         } else if (wch == KEY_BACKSPACE) {
           pending_.push_back(8);
@@ -233,6 +279,7 @@ class TerminalConsole final : public LocalConsole {
   bool suspended_ = false;
   bool keyboardGone_ = false;
   bool drawnOnce_ = false;
+  bool tooSmallSaid_ = false;
   Cell drawn_[TextScreen::kRows][TextScreen::kColumns]{};
   std::deque<int> pending_;
 };

@@ -1,7 +1,13 @@
 #include "setup/help_text.h"
 
-std::string_view SetupHelpText() {
-  return R"(Usage: VXSETUP init [--force] [DIR]
+#include <algorithm>
+#include <string_view>
+
+#include "common/record_fields.h"
+
+namespace {
+
+constexpr std::string_view kUsage = R"(Usage: VXSETUP init [--force] [DIR]
        VXSETUP show [DIR]
        VXSETUP set [DIR] NAME=VALUE ...
        VXSETUP --help
@@ -28,7 +34,8 @@ Names (letter case does not matter):
 
 Values:
   whole numbers   checked against the setting's range (colours 0..15,
-                  bbsType 1..3, logStyle 0..4, localSpeedClass 1..6, ...)
+                  bbsType 1..5, logStyle 0..4, localSpeedClass 1..6; limits,
+                  prices, fees, fines and security levels 0 or more, ...)
   0/1 settings    0 or 1 (also no/yes, off/on, false/true)
   rates, pauses   decimal numbers; rates are fractions: 0.02 means 2 %;
                   pauseSeconds is 0..60, rates and shares are 0 or more,
@@ -38,13 +45,19 @@ Values:
   bit masks       the number, or bit names joined by "+", or none; the
                   penalty items are lockout (1), bankedTimeFine (2),
                   bankedKbFine (4), bbsTimeFine (8), bbsKbFine (16)
+bbsType names the BBS: 1 RemoteAccess, 2 SuperBBS, 3 Concord, 4 Synchronet
+(DOOR32.SYS in, MODUSER.DAT back), 5 any other BBS that writes DOOR32.SYS
+(Mystic, ENiGMA, WWIV, Maximus NG, ...: nothing goes back, so the trades with
+the caller's time and KB are closed).
 Texts are read and shown as UTF-8 and stored in code page 437, the character
 set of the BBS.
 
 Examples:
   VXSETUP init /bbs/vaulteron
-  VXSETUP set /bbs/vaulteron bbsType=3 'bbsName=My BBS' maxChequeTime[3]=90
-  VXSETUP set robPenalties[2].securityLevel=20 robPenalties[2].lockoutDays=5
+  VXSETUP set /bbs/vaulteron bbsType=3 'bbsName=My BBS' 'maxChequeTime[3]=90'
+  VXSETUP set 'robPenalties[2].securityLevel=20' 'robPenalties[2].lockoutDays=5'
+Quote every NAME=VALUE that holds brackets: zsh refuses them unquoted, and
+bash puts the name of a matching file in their place.
   VXSETUP set timeInterestRate=0.015 bankRobPenaltyItems=lockout+bbsKbFine
 
 Exit status:
@@ -54,4 +67,33 @@ Exit status:
   2  a usage error or a bad name or value (the file is unchanged), or an
      input/output error while reading or writing
 )";
+
+constexpr std::string_view kPenaltySets = "robPenalties[";
+
+// The eleven penalty sets have the same fields: set 0's stand for all.
+bool LaterPenaltySet(const std::string& name) {
+  return name.compare(0, kPenaltySets.size(), kPenaltySets) == 0 && name.compare(0, 15, "robPenalties[0]") != 0;
+}
+
+std::string ShownName(const std::string& name) {
+  if (name.compare(0, 15, "robPenalties[0]") != 0) return name;
+  return "robPenalties[0..10]" + name.substr(15);
+}
+
+}  // namespace
+
+std::string SetupHelpText() {
+  std::string text(kUsage);
+  text += "\nSettings (NAME, then its type and range):\n";
+  const auto& fields = record_fields::FieldsOf<BankConfig>();
+  std::size_t width = 0;
+  for (const auto& f : fields)
+    if (f.Changeable() && !LaterPenaltySet(f.name)) width = std::max(width, ShownName(f.name).size());
+  for (const auto& f : fields) {
+    if (!f.Changeable() || LaterPenaltySet(f.name)) continue;
+    std::string line = "  " + ShownName(f.name);
+    line.resize(width + 4, ' ');
+    text += line + record_fields::DescribeType(f) + "\n";
+  }
+  return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What `VXSETUP --help` prints.
-#include <string_view>
+// What `VXSETUP --help` prints: the usage, then every setting with its type
+// and range, from the configuration record's own description.
+#include <string>
 
-std::string_view SetupHelpText();
+std::string SetupHelpText();

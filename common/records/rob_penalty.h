@@ -31,7 +31,9 @@ struct RobPenalty {
   static void Describe(V& v) {
     using namespace layout;
     constexpr Meta share = RealRange(0, 1);  // of the amount the fine is taken from
-    v.template Scalar<I32>("securityLevel", 0, &RobPenalty::securityLevel);
+    // A BBS's security levels and its fines are never negative.
+    constexpr Meta count = Range(0, std::numeric_limits<std::int64_t>::max());
+    v.template Scalar<I32>("securityLevel", 0, &RobPenalty::securityLevel, count);
     v.template Scalar<U8>("lockoutDays", 4, &RobPenalty::lockoutDays);
     v.template Scalar<U8>("bankedTimeFineDays", 5, &RobPenalty::bankedTimeFineDays);
     v.template Scalar<U8>("bankedKbFineDays", 6, &RobPenalty::bankedKbFineDays);
@@ -39,8 +41,8 @@ struct RobPenalty {
     v.template Scalar<U8>("bbsKbFineDays", 8, &RobPenalty::bbsKbFineDays);
     v.template Scalar<Real>("bankedTimeFineRate", 9, &RobPenalty::bankedTimeFineRate, share);
     v.template Scalar<Real>("bankedKbFineRate", 15, &RobPenalty::bankedKbFineRate, share);
-    v.template Scalar<I32>("bbsTimeFine", 21, &RobPenalty::bbsTimeFine);
-    v.template Scalar<I32>("bbsKbFine", 25, &RobPenalty::bbsKbFine);
+    v.template Scalar<I32>("bbsTimeFine", 21, &RobPenalty::bbsTimeFine, count);
+    v.template Scalar<I32>("bbsKbFine", 25, &RobPenalty::bbsKbFine, count);
     v.template Scalar<Real>("timeLeftFineRate", 29, &RobPenalty::timeLeftFineRate, share);
     v.template Scalar<Real>("kbLeftFineRate", 35, &RobPenalty::kbLeftFineRate, share);
   }

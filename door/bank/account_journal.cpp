@@ -35,11 +35,28 @@ void WriteJournal(const JournalRecord& journal) {
   Step("journal");
 }
 
+// The change in memory of the operation whose journal is being written,
+// while it waits for the journal.
+bool changeWaiting = false;
+std::function<void()> waitingChange;
+
+void MakeWaitingChange() {
+  if (!changeWaiting) return;
+  changeWaiting = false;
+  const std::function<void()> change = std::move(waitingChange);
+  waitingChange = nullptr;
+  if (change) change();
+}
+
 // The journal, then the operation in memory too: from here on a crash or an
-// error finishes the operation rather than forgetting it.
-void WriteJournal(const JournalRecord& journal, const AccountOperation& operation) {
+// error finishes the operation rather than forgetting it.  An error while
+// the journal is written leaves the change waiting for the exit save
+// (SettleOperationInFlight), which makes it when the journal reached the disk.
+void WriteJournal(const JournalRecord& journal, std::function<void()> inMemory) {
+  changeWaiting = true;
+  waitingChange = std::move(inMemory);
   WriteJournal(journal);
-  if (operation.inMemory) operation.inMemory();
+  MakeWaitingChange();
 }
 
 // First emptied through a flushed rename, so that a lost removal cannot bring
@@ -80,7 +97,14 @@ JournalRecord Prepare(const AccountOperation& operation, bool inMemory = true) {
     if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
       j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
   }
+  if (!operation.messages.empty()) j.messages = PlaceOneLineMessages(gCall.dataDirectory, operation.messages);
   return j;
+}
+
+void WriteMessages(const JournalRecord& j) {
+  if (j.messages.messages.empty()) return;
+  StorePlacedMessages(gCall.dataDirectory, j.messages);
+  Step("messages");
 }
 
 // Each entry appended unless it already stands at its place.
@@ -126,6 +150,7 @@ void AfterTheData(const JournalRecord& j) {
   Step("data");
   WriteStoredAccount(BankFile(), j);
   WritePassbook(j);
+  WriteMessages(j);
   RemoveJournal();
 }
 
@@ -146,7 +171,7 @@ void SetJournalStepHook(JournalStepHook hook) { stepHook = hook; }
 
 void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std::span<const std::uint8_t> record,
                        const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation, !operation.inMemory);
+  JournalRecord j = Prepare(operation, operation.heldInMemory || !operation.inMemory);
   j.kind = JournalRecord::Kind::kAppend;
   j.dataFile = dataFile;
   j.recordSize = static_cast<std::uint32_t>(recordSize);
@@ -156,7 +181,7 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
   data.OpenOrCreate(DataPath(dataFile), recordSize);
   const std::uint64_t count = data.RecordCount();
   j.recordsBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
-  WriteJournal(j, operation);
+  WriteJournal(j, operation.inMemory);
   // At the record boundary: a partial record left at the end is overwritten.
   data.Write(count, record);
   data.Sync();
@@ -165,11 +190,11 @@ void AppendWithAccount(const std::string& dataFile, std::size_t recordSize, std:
 }
 
 void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile, const AccountOperation& operation) {
-  JournalRecord j = Prepare(operation, !operation.inMemory);
+  JournalRecord j = Prepare(operation, operation.heldInMemory || !operation.inMemory);
   j.kind = JournalRecord::Kind::kReplace;
   j.dataFile = dataFile;
   j.workFile = workFile;
-  WriteJournal(j, operation);
+  WriteJournal(j, operation.inMemory);
   platform::ReplaceFile(DataPath(workFile), DataPath(dataFile));
   AfterTheData(j);
 }
@@ -190,13 +215,70 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
   const RecordBytes<BankAccount> after = EncodeRecord(account);
   j.record.assign(before->begin(), before->end());
   j.record.insert(j.record.end(), after.begin(), after.end());
-  WriteJournal(j);
-  // Only now in memory too: an error before this point ends the call through
+  // Only then in memory too: an error before this point ends the call through
   // the exit save, which must not store a gain without the other side.
-  if (operation.change) operation.change(gAccount);
+  WriteJournal(j, [&] {
+    if (operation.change) operation.change(gAccount);
+  });
   bank.Write(j.recordsBefore, after);
   bank.Sync();
   AfterTheData(j);
+}
+
+void SettleOperationInFlight() {
+  if (!changeWaiting) return;
+  const auto bytes = platform::ReadWholeFile(DataPath(kJournalName));
+  if (bytes && DecodeJournal(*bytes)) {
+    MakeWaitingChange();
+  } else {
+    changeWaiting = false;
+    waitingChange = nullptr;
+  }
+}
+
+// The entries of the save of the call under way, which a recovery that
+// finishes it (an error cut it short) has written.
+std::vector<PassbookEntry>* entriesBeingSaved = nullptr;
+
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook) {
+  JournalRecord j;
+  j.kind = JournalRecord::Kind::kSaveCall;
+  platform::RecordFile& bank = BankFile();
+  if (gCall.recordIndex < 0 || gCall.recordIndex > INT32_MAX) platform::RunTimeError(bank.Path(), EINVAL);
+  j.accountIndex = static_cast<std::int32_t>(gCall.recordIndex);
+  if (!bank.Read(static_cast<std::uint64_t>(j.accountIndex), j.before)) platform::RunTimeError(bank.Path(), 0);
+  BankAccount after = gAccount;
+  SealRecord(after);
+  j.after = EncodeRecord(after);
+  for (const PassbookEntry& entry : passbook) j.passbook.push_back(EncodeRecord(entry));
+  if (!j.passbook.empty()) {
+    platform::RecordFile book;
+    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
+      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
+  }
+  if (wayBack) {
+    // By full paths: the next start may be on another node, in another directory.
+    j.wayBackPath = platform::AbsolutePath(wayBack->path);
+    if (j.wayBackPath.front() != '/') platform::RunTimeError(j.wayBackPath, ENOENT);
+    if (j.wayBackPath.size() > JournalRecord::kMaxPath) platform::RunTimeError(j.wayBackPath, ENAMETOOLONG);
+    j.wayBackWork = platform::WriteWorkFile(j.wayBackPath, wayBack->bytes);
+    if (j.wayBackWork.size() > JournalRecord::kMaxPath) {
+      platform::DeleteFile(j.wayBackWork);
+      platform::RunTimeError(j.wayBackWork, ENAMETOOLONG);
+    }
+    Step("work");
+  }
+  entriesBeingSaved = &passbook;
+  WriteJournal(j);
+  if (wayBack) {
+    platform::ReplaceFile(j.wayBackWork, j.wayBackPath);
+    Step("way back");
+  }
+  WriteStoredAccount(bank, j);
+  WritePassbook(j);
+  passbook.clear();
+  entriesBeingSaved = nullptr;
+  RemoveJournal();
 }
 
 void RecoverAccountJournal() {
@@ -204,7 +286,23 @@ void RecoverAccountJournal() {
   const auto bytes = platform::ReadWholeFile(path);
   if (!bytes) return;
   const auto journal = DecodeJournal(*bytes);
-  if (journal) {
+  if (journal && journal->kind == JournalRecord::Kind::kSaveCall) {
+    const JournalRecord& j = *journal;
+    if (!j.wayBackWork.empty() && platform::FileExists(j.wayBackWork)) {
+      // Stopped before the rename: the BBS has none of the call, nor will the bank.
+      platform::DeleteFile(j.wayBackWork);
+    } else {
+      platform::RecordFile bank;
+      bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);
+      RecordBytes<BankAccount> stored{};
+      if (bank.Read(static_cast<std::uint64_t>(j.accountIndex), stored) && SameAccount(stored, j.before))
+        WriteStoredAccount(bank, j);
+      bank.Close();
+      WritePassbook(j);
+      if (entriesBeingSaved != nullptr) entriesBeingSaved->clear();
+    }
+    entriesBeingSaved = nullptr;
+  } else if (journal) {
     const JournalRecord& j = *journal;
     if (j.kind == JournalRecord::Kind::kAppend) {
       FinishAppend(j);
@@ -221,6 +319,7 @@ void RecoverAccountJournal() {
       WriteStoredAccount(bank, j);
     bank.Close();
     WritePassbook(j);
+    WriteMessages(j);
   }
   RemoveJournal();
 }

@@ -15,9 +15,11 @@
 // must then store nothing of the operation.  (A stored record whose seal is
 // broken was reset in memory at entry; then the account in memory, with the
 // change, is stored.)
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@
 
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
+#include "door/bbs/way_back.h"
 
 struct AccountOperation {
   // Applied to the caller's stored account (gCall.recordIndex).
@@ -38,6 +41,13 @@ struct AccountOperation {
   // shown to the caller, which the caller withdraws itself should the
   // program end first).
   std::function<void()> inMemory;
+  // One-line bank messages the operation sends (from, to, subject, line):
+  // each is written once, also when a crash leaves them to the next start.
+  std::vector<std::array<std::string, 4>> messages = {};
+  // Set when gAccount holds the change already although `inMemory` is given:
+  // it then only marks the change as stored (a credit shown before, which
+  // counts from the journal on).
+  bool heldInMemory = false;
 };
 
 // Appends `record` to `dataFile` (created when missing) in the data directory.
@@ -51,11 +61,34 @@ void ReplaceWithAccount(const std::string& workFile, const std::string& dataFile
 // takes from the other user must not reach the caller's account before that.
 void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const AccountOperation& operation);
 
+// The save of the call, exactly once: the new bytes of the file the BBS
+// reads back (none: the host takes nothing) go to a flushed work file beside
+// it, the account's change (as stored, to gAccount) and `passbook` (entries
+// stamped already; emptied once they are written, also when a recovery at
+// the end of the program finishes this save) are journalled with the work file's name,
+// the work file is renamed over the BBS's file, then the account and the
+// entries are written and the journal goes.  A journal whose work file is
+// still there was stopped before the rename, so nothing of it reached the
+// BBS: the next start drops both.  One whose work file has gone was stopped
+// after it: the next start writes the account (while it still holds the
+// image from before) and the entries.
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook);
+
+// For an end of the program while an operation's journal was written (an
+// error at its rename or sync): when the journal reached the disk the
+// operation will be finished, so its change in memory is made now;
+// otherwise the operation never happened.  Called at the exit save, before
+// the account in memory is stored, and by what else changes gAccount at the
+// end of the program.
+void SettleOperationInFlight();
+
 // Finishes the operation a crash left in VXJOURNL.DAT, if any.  A journal that
 // does not decode is a torn write from before the operation began: removed.
 void RecoverAccountJournal();
 
-// Called after each durable step ("journal", "data", "account", "passbook", "done");
-// tests kill the program there.  Null by default.
+// Called after each durable step ("journal", "data", "account", "passbook",
+// "messages", "done"; of the save of the call also "work" once the work
+// file is flushed and "way back" once it has the BBS file's name); tests kill
+// the program there.  Null by default.
 using JournalStepHook = void (*)(std::string_view step);
 void SetJournalStepHook(JournalStepHook hook);

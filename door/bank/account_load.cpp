@@ -23,6 +23,7 @@
 #include "door/runtime/key_input.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
+#include "door/services/stored_account.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ void NewUserDialogue() {
       break;
     }
   }
+  // On file at once: the account was appended with robbing allowed, and the
+  // others see the answer in the user list and at a robbery meanwhile.
+  CommitToStoredAccount([](BankAccount& stored) { stored.robbingEnabled = gAccount.robbingEnabled; });
   NewUserPage(gAccount.robbingEnabled != 0 ? "`NUser Robbing has been `B[`PEnabled`B] `|"
                                            : "`NUser Robbing has been `B[`PDisabled`B] `|");
   Pause();

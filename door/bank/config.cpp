@@ -29,7 +29,7 @@ void LoadConfig() {
   if (!file.Open(path, BankConfig::kSize)) {
     // A file that is there but cannot be read says why.
     const int why = platform::ReadRefusal(path);
-    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP.EXE" +
+    RefuseToStart(gCall.dataDirectory + "VLTRN.CFG" + " not found, please run VXSETUP" +
                   (why != 0 && why != ENOENT ? std::string(": ") + std::strerror(why) : std::string()));
   }
   const auto record = file.Read(0);
@@ -43,6 +43,12 @@ void LoadConfig() {
   // damaged) counts as its nearest bound: a pause of days or a negative rate
   // never reaches a caller.
   std::vector<std::uint8_t> bytes = *record;
+  // Random or damaged bytes of the right size would otherwise show up as
+  // some odd setting further on (a module path not found).
+  if (const std::string bad = record_fields::FirstUnwritableValue(record_fields::FieldsOf<BankConfig>(), bytes);
+      !bad.empty())
+    platform::RunTimeErrorBecause(path, "damaged (" + bad + ")",
+                                  "restore it, or write a new one with VXSETUP init --force");
   record_fields::ClampReals(record_fields::FieldsOf<BankConfig>(), bytes);
   gConfig = DecodeRecord<BankConfig>(bytes);
 
@@ -51,10 +57,16 @@ void LoadConfig() {
   if (!modules.empty() && (modules.back() == '\\' || (modules.back() == '/' && modules.size() > 1)))
     modules.pop_back();
 
+  // A relative path ("MODULES", the default) is the door's own
+  // subdirectory, never one of the directory the BBS happened to start the
+  // door in: whoever writes there must not choose what the door runs.
+  const std::string configured = modules;
+  modules = platform::NormaliseSeparators(modules);
+  if (modules.empty() || modules[0] != '/') modules = platform::JoinPath(gCall.dataDirectory, modules);
   const std::string before = platform::CurrentDirectory();
   const bool found = platform::ChangeDirectory(modules);
   platform::ChangeDirectory(before);
-  if (!found) RefuseToStart("External module path, " + VisibleText(modules) + " not found!");
+  if (!found) RefuseToStart("External module path, " + VisibleText(configured) + " not found!");
 
   gSession.colourB = gConfig.bracketColour;
   gSession.colourN = gConfig.normalColour;

@@ -6,6 +6,7 @@
 #include "door/bank/config.h"
 #include "door/bank/main_screen.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
@@ -29,10 +30,13 @@ LoanPayments EntryLoanPayments(std::int32_t timeLoan, std::int32_t kbLoan, doubl
 }
 
 void CollectLoanPayments() {
-  const LoanPayments p = EntryLoanPayments(gAccount.timeLoan, gAccount.kbLoan, gConfig.entryTimeLoanRate,
-                                           gConfig.entryKbLoanRate, gCaller.minutesLeft, gCaller.kbLeft);
+  LoanPayments p = EntryLoanPayments(gAccount.timeLoan, gAccount.kbLoan, gConfig.entryTimeLoanRate,
+                                     gConfig.entryKbLoanRate, gCaller.minutesLeft, gCaller.kbLeft);
+  // The call pays only what its host takes back.
+  p.minutes = CapMinutesOut(p.minutes);
+  p.kb = CapKbOut(p.kb);
   // Taken always, also when 0, so the shown minutes are brought up to date.
-  gSession.timeLimit -= p.minutes * 60.0;
+  MoveMinutesIntoCall(-std::int64_t{p.minutes});
   UpdateMinutesLeft();
   gCaller.kbLeft = ClampToLong(std::int64_t{gCaller.kbLeft} - p.kb);
   gAccount.timeLoan = ClampToLong(std::int64_t{gAccount.timeLoan} - p.minutes);

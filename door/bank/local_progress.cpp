@@ -3,6 +3,7 @@
 #include "common/cp437.h"
 #include "common/text.h"
 #include "door/runtime/local_screen.h"
+#include "door/runtime/stdio_refusal.h"
 #include "platform/program_end.h"
 
 void LocalProgressLine(const std::string& text) {
@@ -17,5 +18,6 @@ void LocalRule() {
 void RefuseToStart(const std::string& text) {
   LocalProgressLine(text);
   LocalRule();
+  TellStdioCallerOfRefusal({"Vaulteron cannot start: please tell the SysOp.", text});
   platform::EndProgram(0);
 }

@@ -53,7 +53,7 @@ char ReadMenuKey() {
 bool AskQuit() {
   ClearWorkArea();
   ShowWorkTitle("Quit");
-  ShowWorkText("`NAre you sure you wish to quit back to `B[`P" + gSession.bbsName + "`B]`N ? `B(`Py`B/`PN`B)");
+  ShowWorkText("`NAre you sure you wish to quit back to `B[`P" + WorkAreaName(gSession.bbsName) + "`B]`N ? `B(`Py`B/`PN`B)");
   if (UpperCase(std::string(1, DoorReadKey())) == "Y") return true;
   ClearWorkArea();
   DrawLogo();

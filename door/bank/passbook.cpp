@@ -37,10 +37,17 @@ void AppendPassbookEntry(const std::string& name, PassbookEntry entry) {
   file.Close();
 }
 
+std::vector<PassbookEntry>& CallPassbookEntries() {
+  static std::vector<PassbookEntry> entries;
+  return entries;
+}
+
 void PostPassbook(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
                   std::int32_t timeWithdrawn, std::int32_t timeDeposited) {
-  AppendPassbookEntry(gCaller.name,
-                      MakePassbookEntry(entryType, kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited, gAccount));
+  PassbookEntry entry = MakePassbookEntry(entryType, kbWithdrawn, kbDeposited, timeWithdrawn, timeDeposited, gAccount);
+  // The marks of a visit and of a new account move nothing: on file at once.
+  if (entryType == kItemUPD || entryType == kItemNWU) return AppendPassbookEntry(gCaller.name, std::move(entry));
+  CallPassbookEntries().push_back(StampPassbookEntry(gCaller.name, std::move(entry)));
 }
 
 void PostPassbookFor(const std::string& name, std::uint8_t entryType, std::int32_t kbWithdrawn,

@@ -1,13 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
 // Journal entries in PASSBOOK.DAT: for the caller (balances of gAccount) or for
 // another user (balances as stored; nothing when there is no such account).
+// The caller's entries of movements (all but UPD and NWU, which move
+// nothing and are written at once) tell of changes that live in memory
+// until the call is saved: they wait with the call (CallPassbookEntries),
+// stamped with the time they were posted, and go to PASSBOOK.DAT with the
+// next save of the call, in one step with the account, so that a save that
+// never happens leaves none of them.
 void PostPassbook(std::uint8_t entryType, std::int32_t kbWithdrawn, std::int32_t kbDeposited,
                   std::int32_t timeWithdrawn, std::int32_t timeDeposited);
+// The caller's entries posted since the call was last saved, in order.
+std::vector<PassbookEntry>& CallPassbookEntries();
 void PostPassbookFor(const std::string& name, std::uint8_t entryType, std::int32_t kbWithdrawn,
                      std::int32_t kbDeposited, std::int32_t timeWithdrawn, std::int32_t timeDeposited);
 

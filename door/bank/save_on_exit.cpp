@@ -1,16 +1,20 @@
 #include "door/bank/save_on_exit.h"
 
+#include "door/bank/account_journal.h"
 #include "door/bank/bank_file.h"
-#include "door/bank/call_state.h"
-#include "door/bbs/drop_file.h"
+#include "door/bank/passbook.h"
+#include "door/bbs/way_back.h"
 #include "platform/program_end.h"
 
 void SaveCallNow() {
+  // An operation that an error cut short after its journal was written is
+  // finished first: its journal must not give way to this one's, and the
+  // account as stored then holds it, as gAccount does.
+  SettleOperationInFlight();
+  RecoverAccountJournal();
   // A drop file that cannot be opened ends the program here (error 102), and
-  // the account is then not written.
-  WriteDropFile();
-  WriteAccount(gCall.recordIndex, gAccount);
-  BankFile().Sync();
+  // nothing is written.
+  SaveCallWithAccount(WayBackToBbs(), CallPassbookEntries());
 }
 
 void SaveOnExit() {

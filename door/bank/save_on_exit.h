@@ -1,11 +1,14 @@
 #pragma once
 // Written back at every end of the program once the caller's account is loaded:
-// first the BBS drop file, then the sealed account; then BANKINFO.DAT is closed.
+// the BBS drop file and the sealed account, in one step; then BANKINFO.DAT is
+// closed.
 void SaveOnExit();
 // Installs SaveOnExit as an exit procedure (it then runs before those installed earlier).
 void InstallSaveOnExit();
 // The call as it stands, written now as the exit writes it: the drop file
-// with the caller's allowance, then the sealed account, synced.  For a
-// moment at which the account must be on file while the call goes on (a
-// module that reads it), so that a kill then finds both files agreeing.
+// with the caller's allowance and the sealed account, through VXJOURNL.DAT,
+// so that a kill or an error at any instant leaves both saved or neither
+// (the next start finishes or forgets it).  For a moment at which the
+// account must be on file while the call goes on (a module that reads it),
+// and for every early end.  Saved again later, it replaces what it saved.
 void SaveCallNow();

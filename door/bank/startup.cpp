@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "common/command_line.h"
@@ -33,9 +34,10 @@
 #include "door/bank/passbook.h"
 #include "door/bank/pause.h"
 #include "door/bank/save_on_exit.h"
+#include "door/bank/unknown_switches.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
-#include "door/bbs/bbs_family.h"
+#include "door/bbs/bbs_host.h"
 #include "door/bbs/drop_file.h"
 #include "door/correspondence/cheque_delivery.h"
 #include "door/correspondence/message_delivery.h"
@@ -49,6 +51,7 @@
 #include "door/runtime/session.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/plain_file.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/record_file.h"
@@ -128,6 +131,26 @@ void RefuseUnfinishedNight() {
   platform::EndProgram(0);
 }
 
+// A link or a special file where a bank file belongs is refused by every
+// open.  The files a visit first opens only later (those above are all
+// opened during the start) are looked at now, so that the refusal comes
+// before the caller can begin anything.
+void RefuseOddFile(const std::string& path) {
+  if (const std::string kind = platform::OddFileKindAt(path); !kind.empty())
+    RefuseToStart(path + " is " + kind + ", not a plain file: the bank neither follows links nor reads special "
+                  "files in its files' places, so the visit does not start");
+}
+
+// The bank's other files that a visit reads or writes (the in-use flag too,
+// whose lock file is opened as it is found).
+void RefuseOddBankFiles() {
+  const std::string& data = gCall.dataDirectory;
+  for (const char* name :
+       {"VXINUSE.FLG", "CHEQUES.DAT", "INVEST.DAT", "VXJOURNL.DAT", "VXMSGHDR.DAT", "VXMSGTXT.DAT", "MODULES.IDX"})
+    RefuseOddFile(platform::ResolveFile(data, name));
+  RefuseOddFile(platform::ResolveFile(gConfig.modulesPath, "VXINFO.DAT"));
+}
+
 // A visit whose changes could not be saved must not begin: every file the
 // visit writes is looked at first, and the first that cannot be written stops
 // the start before anything (the in-use flag included) has been touched.
@@ -141,7 +164,7 @@ void RefuseUnwritableFiles() {
       {platform::ResolveFile(data, "PASSBOOK.DAT"), false},
       {platform::ResolveFile(data, "VLTRN.DAT"), true},
       {platform::ResolveFile(data, "VXINUSE.FLG"), false},
-      {platform::ResolveFile(gCall.bbsPath, DropFileName(CurrentBbsFamily())), true},
+      {CurrentBbsHost().WayBackPath(), true},
       {LogFilePath(), false},
   };
   for (const auto& file : files) {
@@ -156,8 +179,10 @@ void StartDoorLibrary() {
   LocalProgressLine("Initializing Communications...");
   // The library greets the line; the local start-up screen stays as it was.
   SaveScreen();
-  InitLinkhaven(gCall.bbsPath);
+  const std::optional<SessionDropInfo> given = CurrentBbsHost().Session(gCaller);
+  InitLinkhaven(gCall.bbsPath, given ? &*given : nullptr);
   RestoreScreen();
+  CurrentBbsHost().CheckAgainstSession();
   gSession.checksSuspended = true;
   CheckSession(true);
 }
@@ -199,11 +224,31 @@ bool HelpRequested() {
 void PrintUsage() {
   std::fputs(
       "Usage: VLTRN -P<BBS path> [-N<node>] [-1]\n"
+      "       VLTRN -P<BBS path> [-DROPFILE=<path>] [-ALIAS=<name>] [-CREDITS=<bytes>]\n"
+      "             [-TIMEBANK=<minutes>]\n"
       "       VLTRN -P<BBS path> -MAINT [-REMOVEMISSING]\n"
       "\n"
-      "Vaulteron, the bank door for RemoteAccess, SuperBBS and Concord.\n"
+      "Vaulteron, the bank door for RemoteAccess, SuperBBS, Concord, Synchronet and\n"
+      "every BBS that writes DOOR32.SYS.  VLTRN.CFG's bbsType names the host:\n"
+      "1 RemoteAccess, 2 SuperBBS, 3 Concord (EXITINFO read and written back),\n"
+      "4 Synchronet (DOOR32.SYS read, MODUSER.DAT written back), 5 any other host\n"
+      "that writes DOOR32.SYS (nothing written back: trades with the call's time\n"
+      "and KB are closed).\n"
       "\n"
       "  -P<path>   directory of the BBS's drop and user files (required)\n"
+      "  -DROPFILE=<path>\n"
+      "             bbsType 4 and 5: the drop file the BBS wrote for this call\n"
+      "             (Synchronet's %f); default DOOR32.SYS in the -P directory\n"
+      "  -ALIAS=<name>\n"
+      "             the caller's name as the BBS knows it (Synchronet's %A): a drop\n"
+      "             file of another caller is refused\n"
+      "  -CREDITS=<bytes>\n"
+      "             bbsType 4: the caller's available credits (Synchronet's %$)\n"
+      "  -TIMEBANK=<minutes>\n"
+      "             bbsType 4: the caller's minute bank (Synchronet's %M)\n"
+      "  -DAYTIME=<token>\n"
+      "             bbsType 4, given by vltrn.js only: minutes leaving the call are\n"
+      "             charged to the day's time (see README)\n"
       "  -MAINT, -M run the nightly maintenance instead of a call\n"
       "  -REMOVEMISSING\n"
       "             with -MAINT: remove the accounts of users missing from the BBS's\n"
@@ -219,15 +264,18 @@ void PrintUsage() {
       "Environment:\n"
       "  VLTRN_PORT     the caller's line for COMn: a device path (default\n"
       "                 /dev/ttyS<n-1>), stdio (the caller on standard input and\n"
-      "                 output) or socket:N (an inherited telnet socket, descriptor N)\n"
+      "                 output), socket:N (an inherited telnet socket, descriptor N)\n"
+      "                 or raw:N (an inherited socket of the caller's bytes as they\n"
+      "                 are, as Synchronet's socket I/O hands them over)\n"
       "  VLTRN_CHARSET  cp437 (default) or utf8: the caller's character set\n"
       "  VLTRN_MAINT_WAIT\n"
       "                 seconds the nightly run waits for a caller to leave (600)\n"
       "\n"
       "Exit status: 0 for every orderly end, refusals included; 1 after a fatal\n"
-      "error with the BBS's user file, or a nightly run that would remove most\n"
-      "accounts; 2 after an input/output error on a bank file; 3 when the nightly\n"
-      "run found the bank in use for the whole wait.\n",
+      "error with the BBS's user file, a nightly run that would remove most\n"
+      "accounts or that has no room on the disk; 2 after an input/output error\n"
+      "on a bank file; 3 when the nightly run found the bank in use for the\n"
+      "whole wait.\n",
       stdout);
 }
 
@@ -247,11 +295,10 @@ void RunStartupCommon() {
   gCall.dataDirectory = platform::ProgramDirectory();
 
   LoadConfig();
-  SelectBbsFamily(gConfig.bbsType);
-  if (CurrentBbsFamily() == BbsFamily::None)
+  if (!SelectBbsHost(gConfig.bbsType))
     RefuseToStart("bbsType " + std::to_string(gConfig.bbsType) + " in " +
-                  platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG") +
-                  " is no BBS family: set 1 (RemoteAccess), 2 (SuperBBS) or 3 (Concord) with VXSETUP");
+                  platform::ResolveFile(gCall.dataDirectory, "VLTRN.CFG") + " is no BBS host: " + BbsTypeChoices() +
+                  " with VXSETUP");
 }
 
 void CallSetUp() {
@@ -284,7 +331,7 @@ constexpr int kBankInUseExitCode = 3;
 constexpr double kDefaultMaintenanceWaitSeconds = 600;
 
 std::string BankStatusText() {
-  return std::string("Vaulteron ") + kVersion + " [" + BbsFamilyName(CurrentBbsFamily()) + "]";
+  return std::string("Vaulteron ") + kVersion + " [" + CurrentBbsHost().Name() + "]";
 }
 
 // VLTRN_MAINT_WAIT (whole seconds) overrides how long the nightly run waits
@@ -353,6 +400,7 @@ void RunCall() {
   StartDoorLibrary();
   SetLogPath(ExpandNodePlaceholders(gConfig.logPath, gSession.nodeNumber));
   RefuseUnwritableFiles();
+  RefuseOddBankFiles();
 
   gSession.statusText = BankStatusText();
   if (const int node = CheckInUseFile("VXINUSE.FLG"); node != 0) RefuseBankInUse(node);
@@ -407,6 +455,7 @@ void RunDoor() {
     PrintUsage();
     platform::EndProgram(0);
   }
+  NameUnknownSwitches();
   RunStartupCommon();
   if (gCall.maintenanceMode) RunMaintenanceMode();
   RunCall();

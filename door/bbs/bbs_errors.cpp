@@ -3,6 +3,7 @@
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_family.h"
 #include "door/runtime/local_screen.h"
+#include "door/runtime/stdio_refusal.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -25,6 +26,7 @@ void ReportErrorText(const std::string& line) {
   LocalTextColour(7);
   LocalWriteLn(line);
   LocalWriteLn("Program terminated");
+  TellStdioCallerOfRefusal({"Vaulteron cannot start: please tell the SysOp.", line});
   platform::EndProgram(0);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// The BBS's exit-information drop file: read at start, written back at exit.
-// A drop file is accepted when it is long enough for every field the bank reads
-// and writes; it is written back at its own length, every other byte unchanged.
+// The caller read from the host's drop file at start, and the way back.
+#include <optional>
 
-// Fills gCaller from the drop file of the selected family in the BBS path.
-// Missing: error 102.  Too short: a clear error naming the file and both sizes.
+#include "door/bbs/bbs_host.h"
+
+// Fills gCaller through the selected host (its refusals end the program).
+// Where the command line names the caller (-ALIAS=), a drop file of another
+// caller is refused, naming both.
 void ReadDropFile();
-// Re-reads the drop file, applies gCaller and rewrites it.  Writing it again
-// in the same call gives the same file for the same gCaller: the counters
-// the first family adds to are taken as they were at the start.
+// The way back for gCaller as it stands: the target path and its new bytes;
+// nullopt when the host takes nothing back.
+std::optional<WayBackFile> BbsWayBack();
+// BbsWayBack placed at once, through a work file and a rename.
 void WriteDropFile();

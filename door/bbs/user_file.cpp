@@ -276,12 +276,13 @@ void BbsUserRun::ReadNames() {
   std::vector<std::uint8_t> block;
   for (std::uint64_t at = 0; at < count_; at += perRead) {
     const std::uint64_t n = std::min(perRead, count_ - at);
-    block.resize(n * f.recordSize);
+    // n records of at most a mebibyte: within size_t on every target.
+    block.resize(static_cast<std::size_t>(n * f.recordSize));
     if (!file_.Read(f.headerSize + at * f.recordSize, block)) {
       count_ = at;  // shortened meanwhile
       break;
     }
-    const auto nameOf = [&](std::uint64_t i) { return StoredName(std::span(block).subspan(i * f.recordSize, f.recordSize), f); };
+    const auto nameOf = [&](std::uint64_t i) { return StoredName(std::span(block).subspan(static_cast<std::size_t>(i * f.recordSize), f.recordSize), f); };
     for (std::uint64_t i = 0; i < n; ++i) first_.Prefetch(nameOf(i));
     for (std::uint64_t i = 0; i < n; ++i) first_.AddFirst(nameOf(i), at + i);
   }

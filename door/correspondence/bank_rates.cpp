@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.h"
 #include "door/bank/config.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
@@ -18,6 +19,14 @@ void ShowPage(const std::string& text) {
 
 std::string Field(const std::string& label, const std::string& value) { return label + value + "`B] `|"; }
 
+// The longest configured name whose row, "BBS Name: [" + name + "] ", ends
+// inside the work area: a longer one would wrap and push the page below it.
+constexpr std::size_t kNameWidth = 27;
+
+std::string NameField(const std::string& label, const std::string& name) {
+  return Field(label, CutText(name, kNameWidth));
+}
+
 std::string RateLines(const std::vector<std::pair<const char*, double>>& rates) {
   std::string text;
   for (const auto& [label, rate] : rates) text += Field(label, PercentOneDecimal(rate) + "%");
@@ -28,8 +37,8 @@ std::string RateLines(const std::vector<std::pair<const char*, double>>& rates) 
 
 void BankRatesInfo() {
   const BankConfig& c = gConfig;
-  ShowPage(Field("`NBBS Name: `B[`P", c.bbsName) + Field("`NLocation: `B[`P", c.bbsLocation) +
-           Field("`NSysOp   : `B[`P", c.sysopName) +
+  ShowPage(NameField("`NBBS Name: `B[`P", c.bbsName) + NameField("`NLocation: `B[`P", c.bbsLocation) +
+           NameField("`NSysOp   : `B[`P", c.sysopName) +
            Field("`NInvestment Interest: `B[`P", PercentOneDecimal(c.investmentRate) + "%"));
   ShowPage(RateLines({{"`NInterest (Time)    : `B[`P", c.timeInterestRate},
                       {"`NInterest (KB)      : `B[`P", c.kbInterestRate},

@@ -63,6 +63,8 @@ void HoldBalancesUntilStored() {
     installed = true;
     // Installed after the account's save, so it runs before it.
     platform::InstallExitProcedure([] {
+      // A payment whose journal is on the disk counts as stored.
+      SettleOperationInFlight();
       if (!uncommitted.active) return;
       gAccount.kbBanked = uncommitted.kbBanked;
       gAccount.timeBanked = uncommitted.timeBanked;
@@ -141,7 +143,7 @@ void DeliverCheques() {
 
   const std::string workPath = platform::ResolveFile(gCall.dataDirectory, kWorkFile);
   platform::RecordFile work;
-  work.Create(workPath, Cheque::kSize);
+  work.CreatePrivate(workPath, Cheque::kSize);
   if (!kept.empty()) work.Write(0, kept);
   // Flushed by the replacement itself.
   work.Close();
@@ -150,14 +152,16 @@ void DeliverCheques() {
   } else {
     // The payments and their passbook entries are stored in one step with
     // the rewrite: a crash before it leaves the cheques to be delivered again.
+    // Once the journal is written the payment is as good as stored (an error
+    // after it is finished by the recovery, the exit's or the next start's),
+    // so the credits shown stay in the account the exit saves.
     AccountOperation payment{[&](BankAccount& stored) {
                                stored.kbBanked = AddClamped(stored.kbBanked, credit.kb);
                                stored.timeBanked = AddClamped(stored.timeBanked, credit.minutes);
                              },
-                             {}, {}};
+                             {}, [] { uncommitted.active = false; }, {}, true};
     for (const Receipt& r : receipts) payment.passbook.push_back(r.entry);
     ReplaceWithAccount(kWorkFile, kChequeFile, payment);
-    uncommitted.active = false;
     for (const Receipt& r : receipts) WriteLog(r.logText);
   }
 

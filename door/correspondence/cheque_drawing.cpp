@@ -17,6 +17,19 @@ constexpr int kLastRow = 22;
 
 std::string Underscores(std::size_t n) { return RepeatChar(n, '_'); }
 
+// The room the BBS's name and location have on their rows, up to column 79
+// (a text reaching column 80 would wrap the line end onto the next row).
+constexpr std::size_t kBbsNameWidth = 42;
+constexpr std::size_t kLocationWidth = 70;
+
+// A row of the drawing, cleared to its end: a cheque drawn over another
+// keeps nothing of the fields written there before.
+void ChequeRow(const std::string& text) {
+  DoorWrite(text);
+  DoorClrEol();
+  DoorWriteLn();
+}
+
 }  // namespace
 
 void ClearChequeRows() {
@@ -30,17 +43,17 @@ void DrawCheque(ChequeView view, std::uint8_t currency) {
   // The delivered cheque returns to a brighter black after the logo box.
   const std::string back = view == ChequeView::kDelivery ? "\x1b[1;30;47m" : "\x1b[0;30;47m";
   DoorGotoXY(1, kFirstRow);
-  DoorWriteLn(" Fr " + Underscores(22));
-  DoorWriteLn(" Of " + Underscores(22));
-  DoorWrite(" Pay To " + Underscores(57) + " " + RepeatChar(7, cp437::kFullBlock) + " ");
-  DoorWriteLn(currency == kChequeKb ? "KB" : "min");
-  DoorWriteLn(" " + Underscores(64) + "  00/100");
-  DoorWriteLn(" " + RepeatChar(7, cp437::kLowerHalf));
-  DoorWriteLn(" \x1b[1;37;40m  <" + std::string(1, cp437::kDoubleVLine) + ">  " + back +
-              " Vaulteron Banking System Of " + gSession.bbsName);
-  DoorWriteLn(" \x1b[1;37;40m Valtr " + back + " " + gConfig.bbsLocation);
-  DoorWriteLn(" " + RepeatChar(7, cp437::kUpperHalf));
-  DoorWriteLn(" Memo " + Underscores(38) + " Signature " + Underscores(22));
+  ChequeRow(" Fr " + Underscores(22));
+  ChequeRow(" Of " + Underscores(22));
+  ChequeRow(" Pay To " + Underscores(57) + " " + RepeatChar(7, cp437::kFullBlock) + " " +
+            (currency == kChequeKb ? "KB" : "min"));
+  ChequeRow(" " + Underscores(64) + "  00/100");
+  ChequeRow(" " + RepeatChar(7, cp437::kLowerHalf));
+  ChequeRow(" \x1b[1;37;40m  <" + std::string(1, cp437::kDoubleVLine) + ">  " + back +
+            " Vaulteron Banking System Of " + CutText(gSession.bbsName, kBbsNameWidth));
+  ChequeRow(" \x1b[1;37;40m Valtr " + back + " " + CutText(gConfig.bbsLocation, kLocationWidth));
+  ChequeRow(" " + RepeatChar(7, cp437::kUpperHalf));
+  ChequeRow(" Memo " + Underscores(38) + " Signature " + Underscores(22));
 }
 
 void WriteAt(int column, int row, std::string_view text) {

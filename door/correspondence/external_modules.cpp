@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/real_convert.h"
 #include "common/text.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
@@ -12,6 +13,7 @@
 #include "door/bank/config.h"
 #include "door/bank/pause.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/correspondence/vxinfo.h"
 #include "door/runtime/child_output.h"
 #include "door/runtime/door_output.h"
@@ -91,12 +93,19 @@ void ApplyInfo(const VxInfo& v, const ModuleEntry& module) {
   }
   gSession.comPort = v.comPort;
   gSession.baudRate = v.baudRate;
-  gCaller.minutesLeft = v.minutesLeft;
+  // The module moves no more of the call's allowance than its host takes back.
+  const std::int64_t minutesMoved = std::int64_t{v.minutesLeft} - gCaller.minutesLeft;
+  const std::int64_t minutesTaken =
+      minutesMoved >= 0 ? CapMinutesIn(ClampToLong(minutesMoved)) : -CapMinutesOut(ClampToLong(-minutesMoved));
+  const std::int64_t kbMoved = std::int64_t{v.kbLeft} - gCaller.kbLeft;
+  const std::int64_t kbTaken = kbMoved >= 0 ? CapKbIn(ClampToLong(kbMoved)) : -CapKbOut(ClampToLong(-kbMoved));
+  gCaller.minutesIntoCall += minutesTaken;
+  gCaller.minutesLeft = ClampToLong(gCaller.minutesLeft + minutesTaken);
   // Exactly these minutes from now: the module's own run time is not charged.
   SecondsLeft();  // moves the session start back a day after midnight
-  gSession.timeLimit = (SecondsSinceMidnight() - gSession.sessionStart) + v.minutesLeft * 60.0;
+  gSession.timeLimit = (SecondsSinceMidnight() - gSession.sessionStart) + gCaller.minutesLeft * 60.0;
   UpdateMinutesLeft();
-  gCaller.kbLeft = v.kbLeft;
+  gCaller.kbLeft = ClampToLong(gCaller.kbLeft + kbTaken);
   gCaller.securityLevel = v.securityLevel;
   gAccount.userLocation = v.location;
   gAccount.robbingEnabled = v.robbingEnabled ? 1 : 0;

@@ -5,11 +5,8 @@
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr char kDelete = 127;  // what many terminals send for the backspace key
 
 const std::string kRubOut = "\b \b";
-
-bool Printable(char key) { return static_cast<unsigned char>(key) >= 32 && key != kDelete; }
 
 }  // namespace
 
@@ -65,9 +62,9 @@ void PageEditor::Type(char key) {
 bool PageEditor::Key(char key) {
   if (finished_) return false;
   std::string& line = lines_[static_cast<std::size_t>(current_)];
-  if (Printable(key)) {
+  if (key::IsText(key)) {
     Type(key);
-  } else if (key == key::kBackspace || key == kDelete) {
+  } else if (key::Erases(key)) {
     if (!line.empty()) {
       line.pop_back();
       screen_.Write(kRubOut);

@@ -55,7 +55,7 @@ std::string DateTemplateInput::Key(char key) {
     }
     return echo;
   }
-  if (key == key::kBackspace && !text_.empty()) {
+  if (key::Erases(key) && !text_.empty()) {
     const char under = kTemplate[text_.size() - 1];
     text_.pop_back();
     return "\b" + (under == '/' ? colours_.bracket : colours_.blank) + under + "\b";

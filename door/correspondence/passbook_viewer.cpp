@@ -14,6 +14,7 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
+#include "door/bank/save_on_exit.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/correspondence/option_screens.h"
 #include "door/correspondence/passbook_help.h"
@@ -101,6 +102,9 @@ PassbookStartDate AskStartDate() {
 }
 
 void ListEntries(const PassbookStartDate& start) {
+  // The entries of the call's own movements wait for the call's save: the
+  // call is saved first, so that the list holds them.
+  SaveCallNow();
   BeginFullScreenPage();
   gAccount.passbookViewedAt = DosDateTime::From(platform::Now());
   platform::RecordReader file;

@@ -6,6 +6,7 @@
 #include "common/cp437.h"
 #include "common/records/bank_account.h"
 #include "common/text.h"
+#include "door/bank/bank_file.h"
 #include "door/bank/call_state.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/stored_accounts.h"
@@ -68,10 +69,15 @@ void UserList() {
   platform::RecordReader file;
   file.OpenOrFail(platform::ResolveFile(gCall.dataDirectory, "BANKINFO.DAT"), BankAccount::kSize);
   ShowHeading();
+  std::int64_t index = -1;
   const auto listIfFound = [&](std::span<const std::uint8_t> record) {
+    ++index;
     // The name alone decides; only a listed record is decoded in full.
     if (UpperCase(StoredUserNameView(record)).find(search) == std::string::npos) return false;
-    ShowUser(DecodeRecord<BankAccount>(record));
+    // The caller's own line as the call stands: the stored record lacks what
+    // the call holds in memory and already has what the journalled
+    // operations took from the call (an investment's part of the call).
+    ShowUser(index == gCall.recordIndex ? gAccount : DecodeRecord<BankAccount>(record));
     return true;
   };
   int listed = 0;

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The whole number at the start of a line; nullopt when there is none, or
-// when something other than a blank follows its digits.
+// The whole number at the start of a line, whatever follows its digits
+// ("90abc" is 90, as "90 abc" is); nullopt when the line starts with none.
 std::optional<std::int64_t> LeadingNumber(const std::string& line) {
   std::size_t at = line.find_first_not_of(" \t");
   if (at == std::string::npos) return std::nullopt;
@@ -19,7 +19,6 @@ std::optional<std::int64_t> LeadingNumber(const std::string& line) {
   constexpr std::int64_t kLimit = std::int64_t{1} << 40;  // far beyond every field; clamped below
   for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) value = std::min(value * 10 + (line[at] - '0'), kLimit);
   if (at == digits) return std::nullopt;
-  if (at < line.size() && line[at] != ' ' && line[at] != '\t') return std::nullopt;
   return negative ? -value : value;
 }
 

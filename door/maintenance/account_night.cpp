@@ -27,7 +27,7 @@ void PayReturn(std::int32_t& loan, std::int32_t& banked, std::int32_t amount) {
 
 std::int32_t Share(std::int32_t amount, double rate) { return RealToLong(LongToReal(amount) * rate); }
 
-NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
+NightOutcome ApplyNight(BankAccount& a, const BankConfig& config, bool bbsSide) {
   NightOutcome out;
   RobPenalty& penalty = a.robPenalty;
 
@@ -42,18 +42,18 @@ NightOutcome ApplyNight(BankAccount& a, const BankConfig& config) {
     --penalty.bankedKbFineDays;
     a.kbBanked = AddClamped(a.kbBanked, -static_cast<std::int64_t>(Share(a.kbBanked, penalty.bankedKbFineRate)));
   }
-  if (penalty.bbsTimeFineDays > 0) {
+  if (bbsSide && penalty.bbsTimeFineDays > 0) {
     --penalty.bbsTimeFineDays;
     out.chargeMinutes = true;
     out.minutesTodayAdded += penalty.bbsTimeFine;
   }
-  if (penalty.bbsKbFineDays > 0) {
+  if (bbsSide && penalty.bbsKbFineDays > 0) {
     --penalty.bbsKbFineDays;
     out.chargeKb = true;
     out.kbTodayAdded += penalty.bbsKbFine;
   }
 
-  if (config.collectLoansNightly != 0) {
+  if (bbsSide && config.collectLoansNightly != 0) {
     // The collected share is what the truncated product says, held in range.
     if (a.kbLoan > 0) {
       const std::int32_t c = Share(a.kbLoan, config.nightlyKbLoanRate);

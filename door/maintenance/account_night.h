@@ -23,7 +23,9 @@ struct NightOutcome {
   std::vector<PassbookEntry> postings;
 };
 
-NightOutcome ApplyNight(BankAccount& account, const BankConfig& config);
+// `bbsSide` false: the host has no user file to charge, so the fines on the
+// BBS allowance and the nightly loan collection wait (left as they are).
+NightOutcome ApplyNight(BankAccount& account, const BankConfig& config, bool bbsSide = true);
 
 // An investment's return paid into the account: first against a loan of its
 // kind, the rest (and any overpayment of the loan) into the balance.

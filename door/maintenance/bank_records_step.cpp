@@ -12,6 +12,7 @@
 #include "door/bank/passbook.h"
 #include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_errors.h"
+#include "door/bbs/bbs_host.h"
 #include "door/bbs/user_file.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
@@ -103,6 +104,11 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   }
   const std::uint64_t count = file.RecordCount();
   if (count == 0) return true;
+  if (!CurrentBbsHost().HasUserFile()) {
+    out.Line("   `P " + kBulletText + " `N" + CurrentBbsHost().Name() +
+             " has no user file the bank reads: every account is kept, and BBS-side fines and loan collection wait");
+    return true;
+  }
   out.Flush();  // the user file's fatal errors come below the step's title
   BbsUserRun& users = night.file.emplace();
   // Every BBS has at least its SysOp: an empty user file is a damaged one.
@@ -142,7 +148,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   const std::uint64_t size = file.SizeInBytes();
   const std::uint64_t count = file.RecordCount();
   const std::uint64_t from = point.position;
-  if (from < count && !nightUsers.file) {
+  const bool userFile = CurrentBbsHost().HasUserFile();
+  if (from < count && !nightUsers.file && userFile) {
     out.Flush();
     nightUsers.file.emplace();
   }
@@ -162,13 +169,13 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     if (!ReadAccounts(file, first, n, block)) break;
-    BbsUserRun& users = *nightUsers.file;  // opened above: there are accounts from here on
+    BbsUserRun* users = userFile ? &*nightUsers.file : nullptr;  // opened above: there are accounts from here on
     NightBatch batch;
     entries.clear();
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::string_view name = StoredUserNameView(RecordIn(block, i));
-      users.Prefetch(TrimView(name));
+      if (users != nullptr) users->Prefetch(TrimView(name));
       if (accounts.byName) accounts.byName->Prefetch(name);
     }
     // First each account's night is worked out; then the users it charges
@@ -184,12 +191,13 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.sealed) continue;
       a.account = DecodeRecord<BankAccount>(raw);
       a.account.userName = Trim(a.account.userName);
-      a.known = asked ? nightUsers.known[first + i] : users.Exists(a.account.userName);
+      a.known = users == nullptr ||
+                (asked ? nightUsers.known[static_cast<std::size_t>(first + i)] : users->Exists(a.account.userName));
       if (!a.known) continue;
-      a.night = ApplyNight(a.account, gConfig);
+      a.night = ApplyNight(a.account, gConfig, users != nullptr);
       if (a.night.chargeKb || a.night.chargeMinutes) charged.push_back(a.account.userName);
     }
-    if (!charged.empty()) users.Fetch(charged);
+    if (!charged.empty()) users->Fetch(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       AccountNight& a = nights[static_cast<std::size_t>(i)];
@@ -200,7 +208,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
       if (a.sealed) {
         BankAccount& account = a.account;
-        if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, users, account.userName, a.night, batch);
+        if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, *users, account.userName, a.night, batch);
         for (const PassbookEntry& posting : a.night.postings) {
           const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
           entries.insert(entries.end(), bytes.begin(), bytes.end());
@@ -227,7 +235,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     work.Append(std::span(block).first(static_cast<std::size_t>(kept * BankAccount::kSize)));
     point = NightPoint{NightStep::kAccounts, first + n, work.Kept()};
     journal.Commit(batch, point);
-    users.Written();
+    if (users != nullptr) users->Written();
     passbookEnd += entries.size();
   }
   // What a crash left of a record after the last whole one stays as it was.

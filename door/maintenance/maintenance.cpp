@@ -7,6 +7,7 @@
 #include "door/bbs/user_file.h"
 #include "door/maintenance/maintenance_steps.h"
 #include "door/maintenance/night_journal.h"
+#include "door/maintenance/night_space.h"
 #include "door/maintenance/progress_output.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -99,6 +100,7 @@ void RunSteps(ProgressOutput& out) {
 }  // namespace
 
 void RunMaintenance() {
+  RefuseNightWithoutRoom();
   const auto out = MakeProgressOutput();
   RunSteps(*out);
 }

@@ -109,8 +109,9 @@ void CompactMessageBase(ProgressOutput& out) {
     header.textOffset = ClampToLong(static_cast<std::int64_t>(newText.size()));
     header.textLength = static_cast<std::int32_t>(length);
     if (length > 0) {
-      const auto from = text->begin() + offset;
-      newText.insert(newText.end(), from, from + length);
+      // Both lie within the text file held in memory.
+      const auto from = text->begin() + static_cast<std::ptrdiff_t>(offset);
+      newText.insert(newText.end(), from, from + static_cast<std::ptrdiff_t>(length));
     }
     const auto encoded = EncodeRecord(header);
     newHeaders.insert(newHeaders.end(), encoded.begin(), encoded.end());

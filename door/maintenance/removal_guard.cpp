@@ -2,7 +2,8 @@
 
 #include "common/command_line.h"
 #include "door/bbs/bbs_errors.h"
-#include "door/bbs/bbs_family.h"
+#include "door/bank/config.h"
+#include "door/bbs/bbs_host.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ bool RemovalConfirmed() { return FindSwitch(kConfirmRemovalSwitch) > 0; }
 
 void RefuseLargeRemoval(std::uint64_t missing, std::uint64_t total, const std::string& userFilePath) {
   FatalError(std::to_string(missing) + " of the " + std::to_string(total) + " bank users are not in " + userFilePath +
-             " (" + BbsFamilyName(CurrentBbsFamily()) + " user file, bbsType " +
-             std::to_string(static_cast<int>(CurrentBbsFamily())) +
+             " (" + CurrentBbsHost().Name() + " user file, bbsType " + std::to_string(gConfig.bbsType) +
              "); nothing was changed.  Check bbsType and -P; if these users really left the BBS, run -MAINT again "
              "with -" + kConfirmRemovalSwitch + " to remove their accounts");
 }

@@ -1,5 +1,6 @@
 #include "door/runtime/ansi_interpreter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,7 @@ int FieldOr(const std::vector<int>& fields, std::size_t i, int fallback) {
 }  // namespace
 
 void AnsiInterpreter::Reset() {
+  placeKnown_ = savedPlaceKnown_ = false;
   inside_ = false;
   escJustSeen_ = false;
   collected_.clear();
@@ -53,32 +55,56 @@ std::vector<Tone> AnsiInterpreter::TakeTones() {
   return t;
 }
 
-void AnsiInterpreter::Put(char c) {
+bool AnsiInterpreter::WriteShown(char c) {
+  const bool lastColumn = screen_.CursorColumn() == screen_.WindowRight();
+  const bool bottomRow = screen_.CursorRow() == screen_.WindowBottom();
+  switch (c) {
+    case 7:
+    case 8:
+    case 13:
+      screen_.Write(c);
+      return false;
+    case 10:
+      if (bottomRow) placeKnown_ = false;  // the window scrolls
+      screen_.Write(c);
+      return false;
+    default:
+      screen_.Write(c);
+      if (!lastColumn) return false;
+      if (bottomRow) {
+        placeKnown_ = false;
+        return false;
+      }
+      return placeKnown_;
+  }
+}
+
+bool AnsiInterpreter::Put(char c) {
   if (c == 12) {
     screen_.ClearWindow();
-    return;
+    placeKnown_ = true;
+    return false;
   }
   if (c == 9) {
-    do screen_.Write(' ');
+    // A terminal's tab stops at its last column instead of wrapping.
+    bool wrapped = false;
+    do wrapped = WriteShown(' ') || wrapped;
     while (screen_.WhereX() % 8 != 0);
-    return;
+    if (wrapped) placeKnown_ = false;
+    return false;
   }
   if (c == 27) {
     inside_ = true;
     escJustSeen_ = true;
     collected_.clear();
-    return;
+    return false;
   }
-  if (!inside_) {
-    screen_.Write(c);
-    return;
-  }
+  if (!inside_) return WriteShown(c);
   if (escJustSeen_ && c != '[') {
     // Not a sequence after all: the ESC shows, this character is dropped.
     inside_ = escJustSeen_ = false;
     collected_.clear();
-    screen_.Write('\x1b');
-    return;
+    return WriteShown('\x1b');
   }
   escJustSeen_ = false;
   // A tune's notes A..G must not end it: only Ctrl-N does.
@@ -98,6 +124,7 @@ void AnsiInterpreter::Put(char c) {
     inside_ = false;
     collected_.clear();
   }
+  return false;
 }
 
 void AnsiInterpreter::Execute() {
@@ -117,15 +144,18 @@ void AnsiInterpreter::Execute() {
       break;
     case 's':
       savedColumn_ = x, savedRow_ = y;
+      savedPlaceKnown_ = placeKnown_;
       break;
     case 'u':
       screen_.GotoXY(savedColumn_, savedRow_);
+      placeKnown_ = savedPlaceKnown_;
       break;
     case 'A':
     case 'B': {
       const int n = FieldOr(fields, 0, 1);
       const int row = screen_.CursorRow() + (final == 'A' ? -n : n);
       if (row >= 1 && row <= platform::TextScreen::kRows) screen_.GotoXY(x, final == 'A' ? y - n : y + n);
+      if (screen_.WhereY() != (final == 'A' ? y - n : y + n)) placeKnown_ = false;
       break;
     }
     case 'C':
@@ -134,12 +164,18 @@ void AnsiInterpreter::Execute() {
       const int column = screen_.CursorColumn() + (final == 'C' ? n : -n);
       if (column >= 1 && column <= platform::TextScreen::kColumns)
         screen_.GotoXY(final == 'C' ? x + n : x - n, y);
+      // Where the screen ignores the move a terminal does not: it stops a move
+      // left at column 1, and a move right goes as far as its width.
+      if (screen_.WhereX() != std::max(1, final == 'C' ? x + n : x - n)) placeKnown_ = false;
       break;
     }
     case 'H':
-    case 'f':
-      screen_.GotoXY(FieldOr(fields, 1, 1), FieldOr(fields, 0, 1));
+    case 'f': {
+      const int column = FieldOr(fields, 1, 1), row = FieldOr(fields, 0, 1);
+      screen_.GotoXY(column, row);
+      placeKnown_ = screen_.WhereX() == column && screen_.WhereY() == row;
       break;
+    }
     case 'm':
     case 'J':
       ExecuteColour(fields);
@@ -160,6 +196,7 @@ void AnsiInterpreter::ExecuteColour(const std::vector<int>& params) {
       bold_ = boldGiven = true;
     } else if (p == 2) {
       screen_.ClearWindow();
+      placeKnown_ = true;
     } else if (p == 5) {
       blink_ = blinkGiven = true;
     } else if (p >= 30 && p <= 37) {
@@ -209,5 +246,24 @@ void LocalPutText(std::string_view text) {
   // Tunes are not sounded here: the terminal has no speaker to play them on.
   (void)interpreter.TakeTones();
 }
+
+std::string LocalPutTextPlacingWraps(std::string_view text) {
+  AnsiInterpreter& interpreter = LocalInterpreter();
+  const platform::TextScreen& screen = platform::Console().Screen();
+  std::string forCaller;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!interpreter.Put(text[i])) continue;
+    forCaller.append(text.substr(from, i + 1 - from));
+    forCaller += "\x1b[" + std::to_string(screen.CursorRow()) + ";" + std::to_string(screen.CursorColumn()) + "H";
+    from = i + 1;
+  }
+  (void)interpreter.TakeTones();
+  if (from == 0) return std::string(text);
+  forCaller.append(text.substr(from));
+  return forCaller;
+}
+
+void SetLocalPlaceKnown(bool known) { LocalInterpreter().SetPlaceKnown(known); }
 
 void ResetLocalInterpreter() { LocalInterpreter().Reset(); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/runtime/ansi_interpreter.h"
+#include "door/runtime/door_session.h"
 #include "door/runtime/session.h"
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
@@ -35,8 +36,14 @@ void Gather(std::string_view text) {
 
 void DoorWrite(std::string_view text) {
   ReleaseTimeSlice();
-  Gather(text);
-  LocalPutText(text);
+  if (SessionLine() != nullptr && gSession.ansi) {
+    // A row that fills the 80 columns goes on at the next row's start on
+    // every terminal, not only on one that wraps right there.
+    Gather(LocalPutTextPlacingWraps(text));
+  } else {
+    Gather(text);
+    LocalPutText(text);
+  }
   RefreshLocalScreen();
   ReleaseTimeSlice();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "door/runtime/ansi_interpreter.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_session.h"
@@ -37,12 +38,15 @@ void RestoreColour() {
 
 void DoorClearScreen() {
   CheckSession(false);
-  DoorWrite(gSession.ansi ? "\x1b[2J" : "\f");
+  // A VT100-type terminal leaves the cursor where it was on ESC[2J.
+  DoorWrite(gSession.ansi ? "\x1b[2J\x1b[H" : "\f");
 }
 
 void DoorGotoXY(int column, int row) {
   CheckSession(false);
-  platform::Console().Screen().GotoXY(column, row);
+  platform::TextScreen& screen = platform::Console().Screen();
+  screen.GotoXY(column, row);
+  SetLocalPlaceKnown(screen.WhereX() == column && screen.WhereY() == row);
   RefreshLocalScreen();
   RemoteWrite("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }

@@ -10,7 +10,7 @@ void SetColours(int foreground, int background);
 void SaveColour();
 void RestoreColour();
 
-// ESC[2J for an ANSI caller, else a form feed.
+// ESC[2J ESC[H for an ANSI caller, else a form feed.
 void DoorClearScreen();
 // Column 1..80, row 1..25.
 void DoorGotoXY(int column, int row);

@@ -16,6 +16,9 @@ struct DoorSession {
   bool shellAndChatDisabled = false;
   bool showTimeAndKb = true;
   bool checksSuspended = false;
+  // The time limit ends no call while set (the other checks go on): a caught
+  // robber may be fined below zero and still reads every page of it.
+  bool timeLimitHeld = false;
   bool properCaseInput = false;
   bool chatActive = false;
   bool lastKeyRemote = false;

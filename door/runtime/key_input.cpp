@@ -1,6 +1,8 @@
 #include "door/runtime/key_input.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "door/bbs/bbs_caller.h"
@@ -15,6 +17,7 @@
 #include "door/runtime/sysop_chat.h"
 #include "door/runtime/sysop_keys.h"
 #include "door/runtime/sysop_shell.h"
+#include "door/runtime/terminal_keys.h"
 #include "door/runtime/work_area_notice.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
@@ -23,6 +26,15 @@
 namespace {
 
 constexpr double kGraceSeconds = 20;
+// A terminal sends a key's escape sequence in one go: a byte that follows an
+// ESC within this time belongs to it, and an ESC followed by nothing for as
+// long is the Escape key.
+constexpr double kEscapeSequenceWait = 0.1;
+
+// The caller's keys decoded but not yet returned (an ESC that the byte
+// after it showed to be a lone one leaves that byte here).
+std::string callerKeys;
+TerminalKeyDecoder terminalKeys;
 
 // Seconds on a count that goes on past midnight (the timers of one wait).
 double Elapsed(double since) { return platform::AbsoluteSeconds(platform::Now()) - since; }
@@ -39,6 +51,32 @@ void WaitForKey(double seconds) {
   descriptors.push_back(platform::Console().WaitDescriptor());
   platform::CurrentClock().Wait(descriptors, std::max(seconds, 0.01));
   EndSessionOnSignal();
+}
+
+// Waits up to `seconds` for the caller's next byte; false when none came.
+bool CallerByteWithin(platform::CallerLine& line, double seconds) {
+  const double until = Stamp() + seconds;
+  while (!line.DataWaiting()) {
+    const double rest = until - Stamp();
+    if (rest <= 0) return false;
+    const int descriptor = line.WaitDescriptor();
+    platform::CurrentClock().Wait(std::span(&descriptor, 1), rest);
+    EndSessionOnSignal();
+  }
+  return true;
+}
+
+// Decodes what the caller's line has into callerKeys, waiting briefly for the
+// rest of an escape sequence.  Leaves nothing there for a cursor or function key.
+void TakeCallerBytes(platform::CallerLine& line) {
+  for (;;) {
+    const int byte = line.Receive();
+    if (byte < 0) break;
+    terminalKeys.Feed(static_cast<char>(byte), callerKeys);
+    if (!terminalKeys.Pending()) return;
+    if (!CallerByteWithin(line, kEscapeSequenceWait)) break;
+  }
+  terminalKeys.Expire(callerKeys);
 }
 
 // The inactivity warning in the work area.  Returns when a key came in the
@@ -106,8 +144,14 @@ void SysopCommand(int scanCode) {
 
 bool RemoteKeyWaiting() {
   CheckSession(false);
+  if (!callerKeys.empty()) return true;
   platform::CallerLine* line = SessionLine();
   return line != nullptr && line->DataWaiting();
+}
+
+void ForgetCallerKeys() {
+  callerKeys.clear();
+  terminalKeys = TerminalKeyDecoder{};
 }
 
 bool LocalKeyWaiting() {
@@ -139,14 +183,21 @@ char DoorReadKey() {
       WaitForKey(wait);
     }
     platform::CallerLine* line = SessionLine();
-    if (line != nullptr && line->DataWaiting()) {
-      const int key = line->Receive();
+    if (callerKeys.empty() && line != nullptr && line->DataWaiting()) {
+      TakeCallerBytes(*line);
+      // A cursor or function key: nothing for the door; the wait starts again.
+      if (callerKeys.empty()) continue;
+    }
+    if (!callerKeys.empty()) {
+      const char key = callerKeys.front();
+      callerKeys.erase(0, 1);
       gSession.lastKeyRemote = true;
       gSession.lastKeyLocal = false;
-      return static_cast<char>(key);
+      return key;
     }
     gSession.lastKeyRemote = false;
     gSession.lastKeyLocal = true;
+    ReleaseStatusMessage();  // the SysOp has seen it
     const int key = platform::Console().ReadKey();
     if (key != 0) return static_cast<char>(key);
     SysopCommand(platform::Console().ReadKey());

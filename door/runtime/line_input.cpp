@@ -1,6 +1,5 @@
 #include "door/runtime/line_input.h"
 
-#include <cctype>
 #include <string>
 
 #include "common/text.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-bool Printable(char c) { return c >= 32 && c <= 126; }
-
 std::string Initial(std::string_view initial) {
   return gSession.properCaseInput ? ProperCase(initial) : std::string(initial);
 }
@@ -24,7 +21,7 @@ std::string Initial(std::string_view initial) {
 // that is on, appended and echoed while there is room.
 void TypeCharacter(std::string& text, char key, int maxLen) {
   if (gSession.properCaseInput && (text.empty() || text.back() == ' '))
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    key = UpperChar(key);
   if (static_cast<int>(text.size()) < maxLen) {
     text += key;
     DoorWrite(std::string(1, key));
@@ -57,9 +54,9 @@ void ReadLine(std::string& text, int maxLen, std::string_view initial) {
   DrawField(maxLen);
   DoorWrite(text);
   for (char key = DoorReadKey(); key != key::kEnter; key = DoorReadKey()) {
-    if (Printable(key)) {
+    if (key::IsText(key)) {
       TypeCharacter(text, key, maxLen);
-    } else if (key == key::kBackspace && !text.empty()) {
+    } else if (key::Erases(key) && !text.empty()) {
       text.pop_back();
       DoorWrite("\b \b");
     } else if (key == key::kCtrlY) {
@@ -82,9 +79,9 @@ void ReadLineFill(std::string& text, int maxLen, std::string_view initial, char 
       DoorWrite(foreground == 0 ? std::string_view("\x1b[0;30m") : ForegroundSequence(foreground));
       DoorWrite(BackgroundSequence(remembered / 16));
     }
-    if (Printable(key)) {
+    if (key::IsText(key)) {
       TypeCharacter(text, key, maxLen);
-    } else if (key == key::kBackspace && !text.empty()) {
+    } else if (key::Erases(key) && !text.empty()) {
       text.pop_back();
       DoorWrite(eraser);
     } else if (key == key::kCtrlY) {
@@ -111,7 +108,7 @@ void ReadNumberField(std::string& text, std::string_view maxText, std::string_vi
       }
       text += key;
       DoorWrite(std::string(1, key));
-    } else if (key == key::kBackspace && !text.empty()) {
+    } else if (key::Erases(key) && !text.empty()) {
       text.pop_back();
       DoorWrite("\b \b");
     } else if (key == '>') {

@@ -1,5 +1,6 @@
 #pragma once
-// Line editors on DoorReadKey.  BS erases, Ctrl-Y clears, CR ends.
+// Line editors on DoorReadKey.  BS or DEL erases, Ctrl-Y clears, CR ends.
+// The text fields take the code page's upper half as well as ASCII.
 #include <string>
 #include <string_view>
 

@@ -36,6 +36,7 @@ PlainText plain;
 void LocalWrite(std::string_view text) {
   platform::LocalConsole& console = platform::Console();
   LocalPutText(text);
+  SetLocalPlaceKnown(false);  // the caller's cursor stayed where it was
   if (console.Headless())
     for (char c : text) plain.Put(c, console);
   console.Refresh();

@@ -43,7 +43,8 @@ FoundProgram FindIn(const std::string& dir, const std::string& name, bool hasExt
 
 }  // namespace
 
-FoundProgram FindProgram(std::string_view given, bool interpreterKnown, std::string_view pathList) {
+FoundProgram FindProgram(std::string_view given, bool interpreterKnown, std::string_view pathList,
+                         const std::string& firstDirectory) {
   if (given.empty()) return {interpreterKnown ? program_kind::kShell : program_kind::kNoInterpreter, {}};
   const std::string name = platform::NormaliseSeparators(std::string(given));
   const std::size_t slash = name.rfind('/');
@@ -53,15 +54,17 @@ FoundProgram FindProgram(std::string_view given, bool interpreterKnown, std::str
   // A leading dot is a hidden file's name, not an extension.
   const bool hasExtension = leaf.find('.', 1) != std::string::npos;
 
-  FoundProgram found = FindIn("", name, hasExtension);
+  const bool absolute = name[0] == '/';
+  FoundProgram found = FindIn(absolute ? std::string() : firstDirectory, name, hasExtension);
   if (found.kind != program_kind::kNotFound || slash != std::string::npos) return found;
   std::size_t start = 0;
   while (start <= pathList.size()) {
     std::size_t end = pathList.find(':', start);
     if (end == std::string_view::npos) end = pathList.size();
     const std::string dir(pathList.substr(start, end - start));
-    // An empty entry is the current directory, searched already.
-    if (!dir.empty()) {
+    // An empty entry is the current directory, searched already unless
+    // another came first.
+    if (!dir.empty() || !firstDirectory.empty()) {
       found = FindIn(platform::NormaliseSeparators(dir), name, hasExtension);
       if (found.kind != program_kind::kNotFound) return found;
     }
@@ -91,7 +94,7 @@ std::optional<Interpreter> FindInterpreter() {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     Interpreter interpreter = variable[0] == 'C' ? SplitComspec(value) : Interpreter{value, {}};
-    const FoundProgram found = FindProgram(interpreter.path, false, pathList);
+    const FoundProgram found = FindProgram(interpreter.path, false, pathList, platform::ProgramDirectory());
     if (found.kind == program_kind::kProgram) return Interpreter{found.path, interpreter.arguments};
   }
   if (platform::IsExecutableFile("/bin/sh")) return Interpreter{"/bin/sh", {}};

@@ -2,7 +2,8 @@
 // Finding a program to run and the command interpreter.  Names are matched
 // whatever their letter case, "\" counts as "/", and a name without an
 // extension is tried as itself (when executable), then with .COM, .EXE and
-// .BAT; the current directory comes before the directories of PATH.
+// .BAT; the first directory (the current one unless named) comes before the
+// directories of PATH.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,10 @@ struct FoundProgram {
 };
 
 // An empty name is the interpreter's shell (when one is known).  `pathList`
-// is the value of PATH (":" between directories).
-FoundProgram FindProgram(std::string_view name, bool interpreterKnown, std::string_view pathList);
+// is the value of PATH (":" between directories).  A relative name is looked
+// for in `firstDirectory` ("" the current one), and a bare one then in PATH.
+FoundProgram FindProgram(std::string_view name, bool interpreterKnown, std::string_view pathList,
+                         const std::string& firstDirectory = "");
 
 struct Interpreter {
   std::string path;
@@ -37,5 +40,8 @@ struct Interpreter {
 Interpreter SplitComspec(std::string_view comspec);
 
 // COMSPEC when set and found, else SHELL, else /bin/sh; nullopt when none of
-// them is there.  Read from the environment at every call.
+// them is there.  Read from the environment at every call.  A relative name
+// is looked for in the door's own directory, not in the one the BBS started
+// the door in (whoever writes there must not choose the SysOp's shell), then
+// in PATH.
 std::optional<Interpreter> FindInterpreter();

@@ -72,7 +72,7 @@ void BlankRegion(int column, int row, int width, int height) {
   HideCursor();
   for (int r = row; r <= row + height; ++r) {
     DoorGotoXY(column, r);
-    DoorWrite(std::string(static_cast<std::size_t>(width > 0 ? width : 0), ' '));
+    DoorWrite(std::string(static_cast<std::size_t>(width >= 0 ? width + 1 : 0), ' '));
   }
   ShowCursor();
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "door/runtime/session_line.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/status_bar.h"
+#include "door/runtime/stdio_refusal.h"
 #include "platform/local_console.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
@@ -60,6 +62,7 @@ void LibraryExitProcedure() {
   }
   LocalTextColour(1);
   LocalWriteLn(std::string(77, cp437::kHLine));
+  TellStdioCallerOfRefusal({"Vaulteron cannot start: please tell the SysOp.", message, reason});
   platform::EndProgram(0);
 }
 
@@ -117,7 +120,15 @@ void ReadDropFile(const std::string& dropFileDirectory) {
       gSession.useDorinfo1 ? "DORINFO1.DEF" : "DORINFO" + std::to_string(gSession.nodeNumber) + ".DEF";
   const auto path = platform::FindFileIgnoringCase(dropFileDirectory, name);
   auto read = path ? platform::ReadTextLines(*path) : std::nullopt;
-  if (!read) StartupFailure(dropFileDirectory + name + " not found!");
+  if (!read) {
+    // Not "not found" when the system said otherwise (no descriptor left, an
+    // I/O error): that is a run-time error, with the system's words.
+    const std::string tried = path ? *path : platform::JoinPath(dropFileDirectory, name);
+    const int why = platform::ReadRefusal(tried);
+    if (platform::IsSystemShortage(why)) platform::RunTimeError(tried, why);
+    StartupFailure(dropFileDirectory + name + " not found!",
+                   why != 0 && why != ENOENT ? std::string(std::strerror(why)) : std::string());
+  }
   std::vector<std::string> lines = std::move(*read);
   const std::size_t given = lines.size();
   lines.resize(12);
@@ -139,6 +150,27 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   gSession.timeLimit = static_cast<double>(NumberLine(lines, 11, *path)) * 60.0;
 }
 
+// The session from a host's own drop file: the names split as DORINFO's are.
+void TakeGivenSession(const SessionDropInfo& d) {
+  gSession.bbsName = d.bbsName;
+  const std::size_t sysopBlank = d.sysopName.find(' ');
+  gSession.sysopFirstName = d.sysopName.substr(0, sysopBlank);
+  gSession.sysopLastName = sysopBlank == std::string::npos ? std::string() : d.sysopName.substr(sysopBlank + 1);
+  gSession.sysopFullName = gSession.sysopFirstName + " " + gSession.sysopLastName;
+  // Any line number opens the line VLTRN_PORT names.
+  gSession.comPort = d.onLine ? 1 : 0;
+  gSession.baudRate = static_cast<std::uint16_t>(d.baudRate > 65535 ? 65535 : d.baudRate);
+  gSession.ansi = d.ansi;
+  const std::size_t blank = d.userName.find(' ');
+  gSession.userFirstName = d.userName.substr(0, blank);
+  gSession.userLastName = blank == std::string::npos ? std::string() : d.userName.substr(blank + 1);
+  gSession.userFullName = gSession.userFirstName + " " + gSession.userLastName;
+  gSession.location.clear();
+  gSession.securityLevel = d.securityLevel;
+  gSession.timeLimit = static_cast<double>(d.minutesLeft) * 60.0;
+  if (d.node > 0) gSession.nodeNumber = d.node;
+}
+
 }  // namespace
 
 platform::CallerLine* SessionLine() { return line.get(); }
@@ -154,7 +186,11 @@ void EndSessionOnSignal() {
   platform::EndProgram(0);
 }
 
-void InitLinkhaven(const std::string& dropFileDirectory) {
+void InitLinkhaven(const std::string& dropFileDirectory, const SessionDropInfo* given) {
+  SetSessionLineSource([]() -> platform::CallerLine* {
+    if (line) FlushDoorOutput();
+    return line.get();
+  });
   if (!exitProcedureInstalled) {
     platform::InstallExitProcedure(LibraryExitProcedure);
     exitProcedureInstalled = true;
@@ -176,6 +212,7 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   gSession.useDorinfo1 = false;
   gSession.shellAndChatDisabled = false;
   gSession.checksSuspended = false;
+  gSession.timeLimitHeld = false;
   gSession.properCaseInput = false;
   gSession.inUseFileCreated = false;
 
@@ -194,7 +231,11 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
   gSession.statusBarMode = 1;
   gSession.lastSliceTime = now;
 
-  ReadDropFile(dropFileDirectory);
+  if (given != nullptr) {
+    TakeGivenSession(*given);
+  } else {
+    ReadDropFile(dropFileDirectory);
+  }
 
   ResetLocalInterpreter();
   // Door output keeps to rows 1..23; rows 24 and 25 are the status bar's.
@@ -202,6 +243,7 @@ void InitLinkhaven(const std::string& dropFileDirectory) {
 
   FlushDoorOutput();  // anything still meant for a line of an earlier start
   line.reset();
+  ForgetCallerKeys();
   if (!IsLocalMode()) {
     gSession.fossilPort = gSession.comPort - 1;
     std::string reason;
@@ -247,7 +289,7 @@ void CheckSession(bool force) {
   } else if (!force) {
     return;
   }
-  if (SecondsLeft() <= 0) {
+  if (!gSession.timeLimitHeld && SecondsLeft() <= 0) {
     sessionEnding = true;
     DoorWrite("\x1b[0m");
     SetForeground(12);

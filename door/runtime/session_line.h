@@ -10,3 +10,5 @@ void EndSessionOnSignal();
 // Ends the program as the session check does when the caller's carrier is gone
 // (with the carrier check on), whether or not the checks are suspended.
 void EndSessionOnCarrierLoss();
+// Drops the keys decoded from an earlier line (a new line starts afresh).
+void ForgetCallerKeys();

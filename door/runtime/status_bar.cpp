@@ -8,6 +8,7 @@
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/session_time.h"
+#include "platform/clock.h"
 #include "platform/local_console.h"
 
 namespace {
@@ -19,7 +20,24 @@ std::string TwoOf(long value) {
   return digits.substr(digits.size() - 2);
 }
 
+struct HeldMessage {
+  bool active = false;
+  std::string line1, line2;
+  double until = 0;  // on the count of platform::AbsoluteSeconds
+};
+HeldMessage held;
+
+double NowSeconds() { return platform::AbsoluteSeconds(platform::Now()); }
+
 }  // namespace
+
+void HoldStatusMessage(std::string_view line1, std::string_view line2, double seconds) {
+  held = {true, std::string(line1), std::string(line2), NowSeconds() + seconds};
+  ShowStatusLine(1, held.line1);
+  ShowStatusLine(2, held.line2);
+}
+
+void ReleaseStatusMessage() { held.active = false; }
 
 std::string StatusTimeText(double s) {
   if (s < 0) s = 0;  // the bar shows 00:00:00 rather than negative parts
@@ -52,6 +70,13 @@ void ShowStatusLine(int line, std::string_view text) {
 }
 
 void ShowStatusBar() {
+  if (held.active && NowSeconds() < held.until) {
+    ShowStatusLine(1, held.line1);
+    ShowStatusLine(2, held.line2);
+    ReleaseTimeSlice();
+    return;
+  }
+  held.active = false;
   switch (gSession.statusBarMode) {
     case 2:
       ShowStatusLine(1, "Location: " + PadRight(gSession.location, 54) + "Baud: " +

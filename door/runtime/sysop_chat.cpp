@@ -94,7 +94,7 @@ void SysopChat() {
     const char key = DoorReadKey();
     if (key == key::kEscape) {
       if (gSession.lastKeyLocal) break;
-    } else if (key == key::kBackspace) {
+    } else if (key::Erases(key)) {
       line.Backspace();
     } else if (key == key::kEnter) {
       line.Enter();

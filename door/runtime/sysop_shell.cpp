@@ -13,6 +13,10 @@
 #include "door/runtime/work_area_notice.h"
 #include "platform/local_console.h"
 
+namespace {
+constexpr double kErrorSeconds = 10;
+}  // namespace
+
 void SysopDosShell() {
   const WorkAreaNotice notice;
   notice.Show("\x1b[1;37mSysOp has dropped to DOS, please", "wait...");
@@ -33,10 +37,9 @@ void SysopDosShell() {
   if (result.code != 0) {
     const std::string error = "DOS Error: " + std::to_string(result.code);
     LocalWrite(error);
-    // The work area is repainted below: the SysOp reads it on the status bar
-    // until the next redraw.
-    ShowStatusLine(1, failure.empty() ? "The shell ended with an error." : failure);
-    ShowStatusLine(2, error);
+    // The work area is repainted below: the SysOp reads it on the status bar,
+    // kept there for a while rather than redrawn away within the second.
+    HoldStatusMessage(failure.empty() ? "The shell ended with an error." : failure, error, kErrorSeconds);
   }
 
   notice.Show("\x1b[1;37mSysOp has returned from DOS,    ", "thanks for waiting...");

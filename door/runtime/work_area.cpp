@@ -9,6 +9,22 @@
 #include "door/runtime/door_session.h"
 #include "platform/local_console.h"
 
+namespace {
+
+// A row holds 40 characters; "[" before the name and "] " after it.
+constexpr std::size_t kNameWidth = 40 - 3;
+
+bool CarriesRowBreak(std::string_view word) {
+  for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+    if (word[i] != '`') continue;
+    if (word[i + 1] == '|') return true;
+    ++i;  // a code's letter is no text of its own
+  }
+  return false;
+}
+
+}  // namespace
+
 void ClearWorkArea() {
   SetBackground(0);
   for (int row = 6; row <= 12; ++row) {
@@ -37,7 +53,10 @@ void ShowWorkText(std::string_view text) {
     const std::string word = rest.substr(0, length);
     rest.erase(0, length);
     const int width = static_cast<int>(StripColourCodes(word).size());
-    if (width + platform::Console().Screen().CursorColumn() > 80) {
+    // A word that carries a row break goes to the next row anyway: breaking
+    // before it as well would leave an empty row.
+    const bool breaksRow = CarriesRowBreak(word);
+    if (!breaksRow && width + platform::Console().Screen().CursorColumn() > 80) {
       SetWorkAreaLineCounter(counterBefore + 1);
       DoorGotoXY(40, 8 + WorkAreaLineCounter());
       DoorWrite(ExpandColourCodes(word));
@@ -48,3 +67,5 @@ void ShowWorkText(std::string_view text) {
     }
   }
 }
+
+std::string WorkAreaName(std::string_view name) { return CutText(name, kNameWidth); }

@@ -1,5 +1,6 @@
 #pragma once
 // The work area of the bank's main screen: columns 39..79, rows 6..12.
+#include <string>
 #include <string_view>
 
 void ClearWorkArea();
@@ -8,3 +9,7 @@ void ClearWorkArea();
 void ShowWorkTitle(std::string_view title);
 // Word-wrapped text with colour codes from row 8, column 40; "`|" starts a row.
 void ShowWorkText(std::string_view text);
+// A name from outside (the BBS's) for a work-area text, in brackets and
+// followed by a blank: cut so that even as a single word it keeps within a
+// row (columns 40..79), and the text within the rows it has.
+std::string WorkAreaName(std::string_view name);

@@ -10,6 +10,7 @@ constexpr int kColumn = 40, kRow = 6, kWidth = 39, kHeight = 6;
 
 WorkAreaNotice::WorkAreaNotice() {
   SaveRegion(kColumn, kRow, kWidth, kHeight);
+  SetBackground(0);  // not the colour of the field the caller was typing in
   BlankRegion(kColumn, kRow, kWidth, kHeight);
 }
 

@@ -9,8 +9,10 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/config.h"
 #include "door/bank/passbook.h"
+#include "door/bank/save_on_exit.h"
 #include "door/bank/startup.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/door_session.h"
 #include "door/runtime/key_input.h"
@@ -19,7 +21,6 @@
 #include "door/services/penalty_sets.h"
 #include "door/services/robbery_messages.h"
 #include "door/services/service_screen.h"
-#include "door/services/stored_account.h"
 
 namespace {
 
@@ -33,17 +34,26 @@ std::string LostText(const CallLoss& loss) {
   return FormatThousands(loss.minutes) + " minutes & " + FormatThousands(loss.kb) + " KB";
 }
 
-// The account's penalty and the call's losses; the penalty is on file before
-// anyone is told of the attempt.
+// The account's penalty and the call's losses, on file together in one save
+// of the call (the drop file with the reduced allowance, then the account
+// with the penalty) before anyone is told of the attempt and before the
+// pages: a caller who is cut off while reading them has paid all of it.
 CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
+  // The share is of the whole allowance, so a call well under way goes below
+  // zero: the caught sequence is shown to its end all the same, and the call
+  // ends with it.
+  gSession.timeLimitHeld = true;
   UpdateMinutesLeft();
-  const CallLoss loss =
+  CallLoss loss =
       CaughtLoss(gSession.timeLimit, gCaller.minutesLeft, gCaller.kbLeft, set.timeLeftFineRate, set.kbLeftFineRate);
+  // The call loses only what its host takes back.
+  loss.minutes = CapMinutesOut(loss.minutes);
+  loss.kb = CapKbOut(loss.kb);
   ChargePenalty(gAccount.robPenalty, set, mask);
-  CommitToStoredAccount([](BankAccount& stored) { stored.robPenalty = gAccount.robPenalty; });
   gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{loss.kb});
   TakeMinutesFromCall(loss.minutes);
   RefreshKbLeft();
+  SaveCallNow();
   return loss;
 }
 

@@ -9,10 +9,12 @@
 #include "door/bank/bank_file.h"
 #include "door/bank/config.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/door_screen.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
 #include "door/services/purchase_rules.h"
+#include "door/services/transaction_maxima.h"
 #include "door/services/service_screen.h"
 
 namespace {
@@ -42,8 +44,9 @@ void BuyInsurance() {
                              "%`B]`N of the KB in your account per day. `|Press any key...");
 
   UpdateMinutesLeft();
-  if (!InsuranceAffordable(gAccount.timeBanked, gCaller.minutesLeft, gAccount.kbBanked, gCaller.kbLeft, feeTime,
-                           feeKb)) {
+  // The call pays only what its host takes back.
+  if (!InsuranceAffordable(gAccount.timeBanked, MinutesLeftToDraw(kMinutesKeptInCall), gAccount.kbBanked,
+                           KbLeftToDraw(0), feeTime, feeKb)) {
     ShowWorkNotice(kTitle,
                    "`NSorry, you do not have enough net time or KB to purchase insurance.  Press any key...");
     return;

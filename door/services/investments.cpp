@@ -13,6 +13,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/config.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_screen.h"
@@ -22,6 +23,7 @@
 #include "door/runtime/work_area.h"
 #include "door/services/penalty_sets.h"
 #include "door/services/service_screen.h"
+#include "door/services/transaction_maxima.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
@@ -113,14 +115,17 @@ bool Confirmed() {
 // account loses the whole amount, since a crash gives the call's part back.
 // In memory only: the shown time is redrawn once the record is stored, since
 // output may end the program (the caller hung up) and the exit then saves
-// this account.
+// this account.  The minutes left follow the time limit at once: an error
+// while the record is stored ends the call through the exit save, whose drop
+// file must then give the BBS the call without the part invested.
 void TakeAmount(const KindTexts& k, std::int32_t amount) {
   std::int32_t& banked = k.kind == InvestmentKind::kTime ? gAccount.timeBanked : gAccount.kbBanked;
   const InvestmentDraw draw = DrawInvestment(amount, banked);
   banked = ClampToLong(std::int64_t{banked} - draw.fromBank);
   if (draw.fromCall == 0) return;
   if (k.kind == InvestmentKind::kTime) {
-    gSession.timeLimit -= draw.fromCall * 60.0;
+    MoveMinutesIntoCall(-std::int64_t{draw.fromCall});
+    UpdateMinutesLeft();
   } else {
     gCaller.kbLeft = ClampToLong(std::int64_t{gCaller.kbLeft} - draw.fromCall);
   }
@@ -132,8 +137,10 @@ void Invest(const KindTexts& k) {
 
   if (time) UpdateMinutesLeft();
   const InvestmentOffer offer =
-      time ? InvestmentOfferFor(gAccount.timeBanked, gCaller.minutesLeft, PerClassValue(gConfig.maxTimeInvestment))
-           : InvestmentOfferFor(gAccount.kbBanked, gCaller.kbLeft, PerClassValue(gConfig.maxKbInvestment));
+      // The call pays only what its host takes back.
+      time ? InvestmentOfferFor(gAccount.timeBanked, MinutesLeftToDraw(kMinutesKeptInCall),
+                                PerClassValue(gConfig.maxTimeInvestment))
+           : InvestmentOfferFor(gAccount.kbBanked, KbLeftToDraw(kMinutesKeptInCall), PerClassValue(gConfig.maxKbInvestment));
   if (!offer.enough) {
     ShowWorkRefusal(k.insufficientTitle, k.insufficientText);
     return EndAmountDialogue();
@@ -167,7 +174,7 @@ void Invest(const KindTexts& k) {
                                {},
                                [&] { TakeAmount(k, amount); }};
   AppendWithAccount(kInvestFile, Investment::kSize, EncodeRecord(inv), debit);
-  if (time) RefreshTimeLeft();
+  if (time) ShowBalanceColumn();
   WriteLog("Investing " + FormatThousands(amount) + k.logUnit + LongToStr(days) + " days");
 
   ShowWorkNotice(k.title, "`NInvestment made.  At the end of `B[`P" + LongToStr(days) + "`B]`N days, `B[`P" +

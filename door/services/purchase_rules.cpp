@@ -1,6 +1,7 @@
 #include "door/services/purchase_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/real_convert.h"
@@ -33,7 +34,19 @@ FeeSplit SplitFee(std::int32_t banked, std::int32_t fee) {
 }
 
 std::string PercentOneDecimal(double rate) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", RoundToSignificant11(rate * 100.0));
+  // In tenths of a percent.  A rate is held a hair off its decimal (0.0125 as
+  // 0.0125000000000028, 0.0035 as 0.0034999999999989): taken to 11 significant
+  // digits it is the decimal it means, and a half tenth then rounds away from
+  // zero (1.25 gives 1.3, 0.35 gives 0.4), never to the even neighbour.
+  const double tenths = std::round(RoundToSignificant11(rate * 1000.0));
+  char text[64];
+  if (!(std::fabs(tenths) < 1e15)) {
+    std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    return text;
+  }
+  const auto n = static_cast<std::int64_t>(tenths);
+  const std::int64_t magnitude = n < 0 ? -n : n;
+  std::snprintf(text, sizeof text, "%s%lld.%lld", n < 0 ? "-" : "", static_cast<long long>(magnitude / 10),
+                static_cast<long long>(magnitude % 10));
   return text;
 }

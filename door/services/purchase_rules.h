@@ -37,5 +37,6 @@ struct FeeSplit {
 };
 FeeSplit SplitFee(std::int32_t banked, std::int32_t fee);
 
-// A rate as a percentage with one decimal and no leading blanks (0.005 -> "0.5").
+// A rate as a percentage with one decimal and no leading blanks (0.005 -> "0.5"),
+// a half tenth rounded away from zero (0.0125 -> "1.3").
 std::string PercentOneDecimal(double rate);

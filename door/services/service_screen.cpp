@@ -1,6 +1,7 @@
 #include "door/services/service_screen.h"
 
 #include "common/text.h"
+#include "door/bbs/call_allowance.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/pause.h"
 #include "door/runtime/balance_column.h"
@@ -36,8 +37,15 @@ void EndAmountDialogue() {
 }
 
 void TakeMinutesFromCall(std::int32_t minutes) {
-  gSession.timeLimit -= minutes * 60.0;
+  MoveMinutesIntoCall(-std::int64_t{minutes});
   RefreshTimeLeft();
+}
+
+bool RefusedAsClosed(const std::string& title) {
+  if (CallAllowanceTradable()) return false;
+  ShowWorkRefusal(title, ClosedTradeText());
+  BackToMenu();
+  return true;
 }
 
 void ShowWorkPage(const std::string& title, const std::string& text) {

@@ -16,6 +16,9 @@ void BackToMenu();
 void EndAmountDialogue();
 // Moves minutes out of the call (negative: into it) and updates the shown time.
 void TakeMinutesFromCall(std::int32_t minutes);
+// On a host that takes nothing back: the trade's one closed line, then the
+// menu; true.  False, with nothing shown, where the trade is open.
+bool RefusedAsClosed(const std::string& title);
 
 // Work area cleared, then the title and the text.
 void ShowWorkPage(const std::string& title, const std::string& text);

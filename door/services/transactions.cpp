@@ -13,6 +13,7 @@
 #include "door/bank/main_screen.h"
 #include "door/bank/passbook.h"
 #include "door/bbs/bbs_caller.h"
+#include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
@@ -38,14 +39,19 @@ void PayLoan(std::int32_t& loan, std::int32_t& banked, std::int32_t& depositedTo
 
 void DepositTime() {
   const bool payment = gAccount.timeLoan != 0;
+  const char* title = payment ? "Time Loan Payment" : "Deposit Time";
+  if (RefusedAsClosed(title)) return;
   UpdateMinutesLeft();
-  const std::int32_t maximum =
+  const std::int32_t uncapped =
       DepositTimeMaximum(gCaller.minutesLeft, PerClassValue(gConfig.dailyTimeDepositLimit),
                          gAccount.timeDepositedToday, gAccount.timeWithdrawnToday);
+  // No more than the host takes back may leave the call; the screen says why.
+  const std::int32_t maximum = CapMinutesOut(uncapped);
+  const std::string note = MinutesOutNoteFor(uncapped, maximum);
   std::string typed;
   std::int32_t a = 0;
-  if (AskAmount(payment ? "Time Loan Payment" : "Deposit Time",
-                "`NHow much time would you like to deposit? `B[`PMax=`H", maximum, typed, a)) {
+  if (AskAmount(title, (note.empty() ? "" : note + " `|") + "`NHow much time would you like to deposit? `B[`PMax=`H",
+                maximum, typed, a)) {
     TakeMinutesFromCall(a);
     if (payment) {
       // Journalled before the overpayment reaches the balance.
@@ -63,10 +69,12 @@ void DepositTime() {
 }
 
 void WithdrawTime() {
-  const WithdrawOffer offer =
+  WithdrawOffer offer =
       WithdrawOfferFor(gAccount.timeBanked, PerClassValue(gConfig.dailyTimeWithdrawLimit),
                        gAccount.timeWithdrawnToday, gAccount.timeDepositedToday,
                        PerClassValue(gConfig.timeLoanLimit), gAccount.timeLoan);
+  if (RefusedAsClosed(offer.loan ? "Time Loan" : "Withdraw Time")) return;
+  offer.maximum = CapMinutesIn(offer.maximum);
   std::string typed;
   std::int32_t a = 0;
   if (AskAmount(offer.loan ? "Time Loan" : "Withdraw Time",
@@ -89,8 +97,10 @@ void WithdrawTime() {
 
 void DepositKb() {
   const bool payment = gAccount.kbLoan != 0;
-  const std::int32_t maximum = DepositKbMaximum(gCaller.kbLeft, PerClassValue(gConfig.dailyKbDepositLimit),
-                                                gAccount.kbDepositedToday, gAccount.kbWithdrawnToday);
+  if (RefusedAsClosed(payment ? "KB Loan Payment" : "Deposit KB")) return;
+  const std::int32_t maximum =
+      CapKbOut(DepositKbMaximum(gCaller.kbLeft, PerClassValue(gConfig.dailyKbDepositLimit), gAccount.kbDepositedToday,
+                                gAccount.kbWithdrawnToday));
   std::string typed;
   std::int32_t a = 0;
   if (AskAmount(payment ? "KB Loan Payment" : "Deposit KB",
@@ -111,9 +121,11 @@ void DepositKb() {
 }
 
 void WithdrawKb() {
-  const WithdrawOffer offer =
+  WithdrawOffer offer =
       WithdrawOfferFor(gAccount.kbBanked, PerClassValue(gConfig.dailyKbWithdrawLimit), gAccount.kbWithdrawnToday,
                        gAccount.kbDepositedToday, PerClassValue(gConfig.kbLoanLimit), gAccount.kbLoan);
+  if (RefusedAsClosed(offer.loan ? "KB Loan" : "Withdraw KB")) return;
+  offer.maximum = CapKbIn(offer.maximum);
   std::string typed;
   std::int32_t a = 0;
   if (AskAmount(offer.loan ? "KB Loan" : "Withdraw KB",
@@ -136,17 +148,19 @@ void WithdrawKb() {
 }
 
 void QuickDepositQuit() {
+  if (RefusedAsClosed("Quick Deposit/Quit")) return;
   // With fewer than five minutes left the time maximum is negative; nothing is
   // taken then rather than a negative deposit booked.
-  std::int32_t mq = DepositTimeMaximum(gCaller.minutesLeft, PerClassValue(gConfig.dailyTimeDepositLimit),
-                                       gAccount.timeDepositedToday, gAccount.timeWithdrawnToday);
+  std::int32_t mq = CapMinutesOut(DepositTimeMaximum(gCaller.minutesLeft, PerClassValue(gConfig.dailyTimeDepositLimit),
+                                                     gAccount.timeDepositedToday, gAccount.timeWithdrawnToday));
   if (mq < 0) mq = 0;
-  const std::int32_t kq = DepositKbMaximum(gCaller.kbLeft, PerClassValue(gConfig.dailyKbDepositLimit),
-                                           gAccount.kbDepositedToday, gAccount.kbWithdrawnToday);
+  const std::int32_t kq =
+      CapKbOut(DepositKbMaximum(gCaller.kbLeft, PerClassValue(gConfig.dailyKbDepositLimit), gAccount.kbDepositedToday,
+                                gAccount.kbWithdrawnToday));
   ClearWorkArea();
   ShowWorkTitle("Quick Deposit/Quit");
   ShowWorkText("`NQuickly deposit `B[`H" + FormatThousands(mq) + " `PMin`B]`N" + " & `B[`H" + FormatThousands(kq) +
-               " `PKB`B]`N and return to `B[`P" + gSession.bbsName + "`B] (`Py`B/`PN`B)`N?");
+               " `PKB`B]`N and return to `B[`P" + WorkAreaName(gSession.bbsName) + "`B] (`Py`B/`PN`B)`N?");
   if (ReadUpperKey() == 'Y') {
     // Without a loan the whole amount is the excess: banked and counted as deposited today.
     PayLoan(gAccount.timeLoan, gAccount.timeBanked, gAccount.timeDepositedToday, mq);

@@ -49,11 +49,10 @@ void UserRobberyWon(const FoundAccount& found) {
     settled.kbBanked = AddClamped(settled.kbBanked, back.kb);
   }
 
-  // The money moves first, in one journalled step: the victim's record
-  // (written once with the theft and the insurance together), the caller's
-  // gain on the caller's stored record (and on gAccount), and both sides'
-  // passbook entries, so that a crash loses and doubles nothing; at most a
-  // notice goes untold.
+  // One journalled step: the victim's record (written once with the theft
+  // and the insurance together), the caller's gain on the caller's stored
+  // record (and on gAccount), both sides' passbook entries and the victim's
+  // notices, so that a crash loses, doubles or leaves untold nothing.
   AccountOperation gain{[&](BankAccount& account) {
                           account.timeBanked = AddClamped(account.timeBanked, minutes);
                           account.kbBanked = AddClamped(account.kbBanked, kb);
@@ -66,14 +65,15 @@ void UserRobberyWon(const FoundAccount& found) {
     gain.passbook.push_back(
         StampPassbookEntry(victim, MakePassbookEntry(kItemINS, 0, back.kb, 0, back.minutes, settled)));
   gain.passbook.push_back(MakePassbookEntry(kItemROB, 0, kb, 0, minutes, gained));
+  gain.messages.push_back({"Vaulteron Criminology", victim, "Robbery",
+                           "`NSomeone has broken into your account and stolen `B[`P" + MinutesAndKb(minutes, kb) + "!"});
+  if (insured)
+    gain.messages.push_back({"Vaulteron Insurance", victim, "Insurance Coverage",
+                             "`NYou have been reimbursed `B[`P" + MinutesAndKb(back.minutes, back.kb) +
+                                 " for the preceeding theft."});
   WriteOtherAccountWithAccount(found.index, settled, gain);
 
-  TellVictim("Vaulteron Criminology", victim, "Robbery",
-             "`NSomeone has broken into your account and stolen `B[`P" + MinutesAndKb(minutes, kb) + "!");
   WriteLog("Stole " + FormatThousands(minutes) + " minutes & " + FormatThousands(kb) + " KB from " + victim + "!");
-  if (insured)
-    TellVictim("Vaulteron Insurance", victim, "Insurance Coverage",
-               "`NYou have been reimbursed `B[`P" + MinutesAndKb(back.minutes, back.kb) + " for the preceeding theft.");
 
   ShowWorkText("`NUser's account successfully accessed.  Transferred `B[`P" +
                LongToStr(RatePercent(gConfig.userRobWinTime)) + "%`B]`N of user's time and" + " `B[`P" +

@@ -65,9 +65,11 @@ TEST(RecordFields, ConfigurationFieldsCarryOffsetTypeAndRange) {
   EXPECT_TRUE(cls.isArray);
   EXPECT_EQ(cls.firstIndex, 1u);
   EXPECT_EQ(Named(fields, "bbsType").min, 1);
-  EXPECT_EQ(Named(fields, "bbsType").max, 3);
+  EXPECT_EQ(Named(fields, "bbsType").max, 5);
   EXPECT_EQ(Named(fields, "robPenalties[4].lockoutDays").max, 255);
-  EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").min, -2147483648LL);
+  EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").min, 0);  // a fine is never negative
+  EXPECT_EQ(Named(fields, "robPenalties[4].bbsKbFine").max, 2147483647LL);
+  EXPECT_EQ(Named(fields, "dailyTimeDepositLimit").min, 0);
   EXPECT_EQ(Named(fields, "bbsName").capacity, 99u);
   EXPECT_FALSE(Named(fields, "reserved").Changeable());
 }
@@ -116,13 +118,15 @@ TEST(RecordFields, BadValuesAreRefusedAndTheRecordStaysUnchanged) {
     std::string value;
     const char* says;
   } cases[] = {
-      {"bbsType", "0", "bbsType: 0 is outside 1..3"},
-      {"bbsType", "4", "4 is outside 1..3"},
+      {"bbsType", "0", "bbsType: 0 is outside 1..5"},
+      {"bbsType", "6", "6 is outside 1..5"},
       {"localSpeedClass", "7", "outside 1..6"},
       {"bracketColour", "16", "outside 0..15"},
       {"logStyle", "5", "outside 0..4"},
       {"robPenalties[1].lockoutDays", "256", "outside 0..255"},
-      {"robPenalties[1].bbsTimeFine", "2147483648", "outside -2147483648..2147483647"},
+      {"robPenalties[1].bbsTimeFine", "2147483648", "outside 0..2147483647"},
+      {"robPenalties[1].bbsTimeFine", "-1", "robPenalties[1].bbsTimeFine: -1 is outside 0..2147483647"},
+      {"maxTimeInvestmentDays[2]", "-14", "outside 0..2147483647"},
       {"maxChequeTime[3]", "12x", "'12x' is not a whole number"},
       {"maxChequeTime[3]", "", "is not a whole number"},
       {"maxChequeTime[3]", "1.5", "is not a whole number"},
@@ -152,8 +156,9 @@ TEST(RecordFields, BadValuesAreRefusedAndTheRecordStaysUnchanged) {
 
 TEST(RecordFields, GoodValuesAtTheirBounds) {
   ConfigBytes c;
-  EXPECT_EQ(c.Set("robPenalties[1].bbsTimeFine", "-2147483648"), "");
-  EXPECT_EQ(c.Show("robPenalties[1].bbsTimeFine"), "-2147483648");
+  EXPECT_EQ(c.Set("robPenalties[1].bbsTimeFine", "7"), "");
+  EXPECT_EQ(c.Set("robPenalties[1].bbsTimeFine", "0"), "");
+  EXPECT_EQ(c.Show("robPenalties[1].bbsTimeFine"), "0");
   EXPECT_EQ(c.Set("robPenalties[1].bbsKbFine", "+2147483647"), "");
   EXPECT_EQ(c.Show("robPenalties[1].bbsKbFine"), "2147483647");
   EXPECT_EQ(c.Set("bbsName", std::string(99, 'x')), "");

@@ -78,14 +78,33 @@ Bytes Resealed(Bytes b) {
   return b;
 }
 
+// Two one-line notices to Jane, placed after `headers` headers and `textEnd`
+// text bytes of the message base.
+PlacedMessages TwoNotices(std::uint32_t headers, std::int32_t textEnd) {
+  PlacedMessages placed;
+  placed.headersBefore = headers;
+  const char* const lines[] = {"abc", "defg"};
+  const char* const froms[] = {"Vaulteron Criminology", "Vaulteron Insurance"};
+  const char* const subjects[] = {"Robbery", "Insurance Coverage"};
+  for (int k = 0; k < 2; ++k) {
+    PlacedMessage m;
+    m.header = NewMessageHeader(froms[k], "Jane Victim", subjects[k]);
+    m.header.textLength = AppendStoredMessageLine(m.text, lines[k]);
+    m.header.textOffset = textEnd;
+    textEnd += m.header.textLength;
+    placed.messages.push_back(m);
+  }
+  return placed;
+}
+
 TEST(JournalRecord, BytesAtTheirOffsets) {
   JournalRecord j = AppendJournal(3);
   j.passbookBefore = 7;
   j.passbook.resize(1);
   j.passbook[0].fill(0xAB);
   const Bytes b = EncodeJournal(j);
-  ASSERT_EQ(b.size(), 2671u + 4 + 8 + 60 + 4);
-  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ1");
+  ASSERT_EQ(b.size(), 2671u + 4 + 8 + 60 + 8 + 4);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ2");
   EXPECT_EQ(b[4], 1);
   EXPECT_EQ(TextAt(b, 5), "CHEQUES.DAT");
   EXPECT_EQ(TextAt(b, 18), "");
@@ -99,6 +118,8 @@ TEST(JournalRecord, BytesAtTheirOffsets) {
   EXPECT_EQ(U32At(b, 2675), 7u);
   EXPECT_EQ(U32At(b, 2679), 1u);
   EXPECT_EQ(b[2683], 0xAB);
+  EXPECT_EQ(U32At(b, 2743), 0u);  // no messages
+  EXPECT_EQ(U32At(b, 2747), 0u);
   EXPECT_EQ(U32At(b, b.size() - 4), Crc32OfBuffer(std::span<const std::uint8_t>(b).first(b.size() - 4)));
 
   const auto back = DecodeJournal(b);
@@ -116,9 +137,10 @@ TEST(JournalRecord, ARecordWrittenInPlaceAtItsOffsets) {
   j.passbook.resize(2);
   j.passbook[0].fill(0xCD);
   j.passbook[1].fill(0xEF);
+  j.messages = TwoNotices(9, 300);
   const Bytes b = EncodeJournal(j);
-  ASSERT_EQ(b.size(), 2671u + 2626 + 8 + 2 * 60 + 4);
-  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ1");
+  ASSERT_EQ(b.size(), 2671u + 2626 + 8 + 2 * 60 + 8 + 129 + 4 + 129 + 5 + 4);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ2");
   EXPECT_EQ(b[4], 3);
   EXPECT_EQ(TextAt(b, 5), "BANKINFO.DAT");
   EXPECT_EQ(U32At(b, 31), 1313u);
@@ -135,6 +157,17 @@ TEST(JournalRecord, ARecordWrittenInPlaceAtItsOffsets) {
   EXPECT_EQ(U32At(b, 5301), 2u);
   EXPECT_EQ(b[5305], 0xCD);
   EXPECT_EQ(b[5305 + 60], 0xEF);
+  EXPECT_EQ(U32At(b, 5425), 9u);  // headers before the messages
+  EXPECT_EQ(U32At(b, 5429), 2u);
+  EXPECT_EQ(TextAt(b, 5433), "Jane Victim");        // the first header: to
+  EXPECT_EQ(TextAt(b, 5433 + 36), "Vaulteron Criminology");
+  EXPECT_EQ(TextAt(b, 5433 + 84), "Robbery");
+  EXPECT_EQ(I32At(b, 5433 + 121), 300);              // its text's place
+  EXPECT_EQ(I32At(b, 5433 + 125), 4);
+  EXPECT_EQ(TextAt(b, 5562), "abc");                 // its text, one line
+  EXPECT_EQ(TextAt(b, 5566 + 84), "Insurance Coverage");
+  EXPECT_EQ(I32At(b, 5566 + 121), 304);
+  EXPECT_EQ(TextAt(b, 5695), "defg");
   EXPECT_EQ(U32At(b, b.size() - 4), Crc32OfBuffer(std::span<const std::uint8_t>(b).first(b.size() - 4)));
 
   const auto back = DecodeJournal(b);
@@ -144,7 +177,19 @@ TEST(JournalRecord, ARecordWrittenInPlaceAtItsOffsets) {
   EXPECT_EQ(back->record, j.record);
   ASSERT_EQ(back->passbook.size(), 2u);
   EXPECT_EQ(back->passbook[1], j.passbook[1]);
+  ASSERT_EQ(back->messages.messages.size(), 2u);
+  EXPECT_EQ(back->messages.messages[1].text, j.messages.messages[1].text);
   EXPECT_EQ(EncodeJournal(*back), b);
+
+  // A journal of the earlier form, without the message part, still decodes.
+  j.messages = {};
+  Bytes older = EncodeJournal(j);
+  older[3] = '1';
+  older.erase(older.end() - 12, older.end() - 4);
+  const auto fromOlder = DecodeJournal(Resealed(older));
+  ASSERT_TRUE(fromOlder);
+  EXPECT_EQ(fromOlder->passbook.size(), 2u);
+  EXPECT_TRUE(fromOlder->messages.messages.empty());
 }
 
 TEST(JournalRecord, WhatDoesNotDecode) {
@@ -174,7 +219,7 @@ TEST(JournalRecord, WhatDoesNotDecode) {
   otherSize.recordSize = 1000;
   otherSize.record.resize(2000);
   Bytes unknownKind = EncodeJournal(RewriteJournal());
-  unknownKind[4] = 4;
+  unknownKind[4] = 5;
   // A record part one byte over the limit, every count consistent with it.
   JournalRecord big = AppendJournal(0);
   big.recordSize = 2627;
@@ -183,17 +228,34 @@ TEST(JournalRecord, WhatDoesNotDecode) {
   tooLong.insert(tooLong.begin() + 2671 + 2626, 7);
   tooLong[2669] = 2627 & 0xFF;
   tooLong[2670] = 2627 >> 8;
+  JournalRecord noticed = RewriteJournal();
+  noticed.messages = TwoNotices(0, 0);
+  const Bytes withNotices = EncodeJournal(noticed);
+  // The messages' part starts after the record part and the empty passbook part.
+  const std::size_t notices = 2671 + 2626 + 8;
+  Bytes countOver = withNotices;
+  countOver[notices + 4] = 3;
+  Bytes textOver = withNotices;
+  textOver[notices + 8 + 125] = 200;  // the first text longer than the bytes there
+  Bytes textNegative = withNotices;
+  textNegative[notices + 8 + 128] = 0x80;
+  Bytes versionThree = withNotices;
+  versionThree[3] = '3';
   const struct {
     const char* what;
     Bytes bytes;
   } cases[] = {
       {"empty", {}},
+      {"more messages than there are", Resealed(countOver)},
+      {"a message text longer than there is", Resealed(textOver)},
+      {"a message text of negative length", Resealed(textNegative)},
+      {"an unknown form", Resealed(versionThree)},
       {"a flipped bit", flipped},
       {"torn", torn},
       {"a directory in the data file's name", EncodeJournal(path)},
       {"a path as work file", EncodeJournal(work)},
       {"a record of another size", EncodeJournal(shortRecord)},
-      {"kind 4", Resealed(unknownKind)},
+      {"kind 5", Resealed(unknownKind)},
       {"a record part over 2626 bytes", Resealed(tooLong)},
       {"written in place: one record where two belong", EncodeJournal(onlyAfter)},
       {"written in place: another file than BANKINFO.DAT", EncodeJournal(otherFile)},
@@ -201,7 +263,108 @@ TEST(JournalRecord, WhatDoesNotDecode) {
       {"written in place: the caller's own record", EncodeJournal(ownRecord)},
       {"written in place: the caller's own record, name in lower case", EncodeJournal(ownRecordLower)},
   };
+  ASSERT_TRUE(DecodeJournal(withNotices));
   for (const auto& c : cases) EXPECT_FALSE(DecodeJournal(c.bytes)) << c.what;
+}
+
+JournalRecord SaveCallJournal(const std::string& dir) {
+  JournalRecord j;
+  j.kind = JournalRecord::Kind::kSaveCall;
+  j.accountIndex = 0;
+  j.before = Account(100);
+  j.after = Account(137);
+  j.wayBackPath = dir + "/EXITINFO.DAT";
+  j.wayBackWork = dir + "/EXITINFO.DAT.$$$";
+  return j;
+}
+
+TEST(JournalRecord, TheSaveOfTheCallAtItsOffsets) {
+  JournalRecord j = SaveCallJournal("/bbs");
+  j.passbookBefore = 9;
+  j.passbook.resize(1);
+  j.passbook[0].fill(0x5A);
+  const Bytes b = EncodeJournal(j);
+  // "/bbs/EXITINFO.DAT" is 17 bytes, its work file 21.
+  ASSERT_EQ(b.size(), 2671u + 2 + 17 + 2 + 21 + 8 + 60 + 8 + 4);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VXJ2");
+  EXPECT_EQ(b[4], 4);
+  EXPECT_EQ(b[5], 0);   // no data file name
+  EXPECT_EQ(b[18], 0);  // no work file name
+  EXPECT_EQ(U32At(b, 31), 0u);
+  EXPECT_EQ(U32At(b, 35), 0u);
+  EXPECT_EQ(I32At(b, 39), 0);
+  EXPECT_EQ(I32At(b, 43 + 266), 100);
+  EXPECT_EQ(I32At(b, 1356 + 266), 137);
+  EXPECT_EQ(U16At(b, 2669), 42);
+  EXPECT_EQ(U16At(b, 2671), 17);
+  EXPECT_EQ(std::string(b.begin() + 2673, b.begin() + 2690), "/bbs/EXITINFO.DAT");
+  EXPECT_EQ(U16At(b, 2690), 21);
+  EXPECT_EQ(std::string(b.begin() + 2692, b.begin() + 2713), "/bbs/EXITINFO.DAT.$$$");
+  EXPECT_EQ(U32At(b, 2713), 9u);
+  EXPECT_EQ(U32At(b, 2717), 1u);
+  EXPECT_EQ(b[2721], 0x5A);
+  EXPECT_EQ(U32At(b, 2781), 0u);  // the messages: none, so their place in the base says nothing
+  EXPECT_EQ(U32At(b, 2785), 0u);
+  EXPECT_EQ(U32At(b, b.size() - 4), Crc32OfBuffer(std::span<const std::uint8_t>(b).first(b.size() - 4)));
+
+  const auto back = DecodeJournal(b);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind, JournalRecord::Kind::kSaveCall);
+  EXPECT_EQ(back->wayBackPath, "/bbs/EXITINFO.DAT");
+  EXPECT_EQ(back->wayBackWork, "/bbs/EXITINFO.DAT.$$$");
+  EXPECT_TRUE(back->record.empty());
+  EXPECT_EQ(EncodeJournal(*back), b);
+
+  // A host that takes nothing back: two empty paths.
+  JournalRecord none = SaveCallJournal("/bbs");
+  none.wayBackPath.clear();
+  none.wayBackWork.clear();
+  const Bytes n = EncodeJournal(none);
+  EXPECT_EQ(U16At(n, 2669), 4);
+  EXPECT_EQ(U16At(n, 2671), 0);
+  EXPECT_EQ(U16At(n, 2673), 0);
+  ASSERT_TRUE(DecodeJournal(n));
+  EXPECT_TRUE(DecodeJournal(n)->wayBackPath.empty());
+}
+
+TEST(JournalRecord, ASaveOfTheCallThatDoesNotDecode) {
+  const auto with = [](auto change) {
+    JournalRecord j = SaveCallJournal("/bbs");
+    change(j);
+    return EncodeJournal(j);
+  };
+  // The part's length one over the two paths, every count consistent with it.
+  Bytes longer = EncodeJournal(SaveCallJournal("/bbs"));
+  longer.insert(longer.begin() + 2671 + 42, 0);
+  longer[2669] = 43;
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"a relative path", with([](JournalRecord& j) { j.wayBackPath = "EXITINFO.DAT"; })},
+      {"a relative work file", with([](JournalRecord& j) { j.wayBackWork = "EXITINFO.DAT.$$$"; })},
+      {"a work file in another directory", with([](JournalRecord& j) { j.wayBackWork = "/tmp/EXITINFO.DAT.$$$"; })},
+      {"the work file the file itself", with([](JournalRecord& j) { j.wayBackWork = j.wayBackPath; })},
+      {"a directory", with([](JournalRecord& j) {
+         j.wayBackPath = "/bbs/";
+         j.wayBackWork = "/bbs/x";
+       })},
+      {"a path without its work file", with([](JournalRecord& j) { j.wayBackWork.clear(); })},
+      {"a work file without its path", with([](JournalRecord& j) { j.wayBackPath.clear(); })},
+      {"a NUL in a path", with([](JournalRecord& j) { j.wayBackWork = std::string("/bbs/a\0b", 8); })},
+      {"a data file name", with([](JournalRecord& j) { j.dataFile = "BANKINFO.DAT"; })},
+      {"a work file name", with([](JournalRecord& j) { j.workFile = "EXITINFO.$$$"; })},
+      {"a record size", with([](JournalRecord& j) { j.recordSize = 1313; })},
+      {"a record number", with([](JournalRecord& j) { j.recordsBefore = 1; })},
+      {"no account", with([](JournalRecord& j) { j.accountIndex = -1; })},
+      {"a byte after the paths", Resealed(longer)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(DecodeJournal(c.bytes)) << c.what;
+  // The longest path there is room for decodes.
+  EXPECT_TRUE(DecodeJournal(with([](JournalRecord& j) {
+    j.wayBackPath = "/" + std::string(JournalRecord::kMaxPath - 5, 'a');
+    j.wayBackWork = j.wayBackPath + ".$$$";
+  })));
 }
 
 // A data directory with BANKINFO.DAT (the stored account), a data file and a journal.
@@ -287,6 +450,51 @@ TEST_F(Recovery, RecordWrittenInPlaceAndAccountFinishedOnce) {
     EXPECT_EQ(testsupport::ReadBytes(dir / "PASSBOOK.DAT"), stamped) << c.what;
     EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT")) << c.what;
   }
+}
+
+// The victim's notices are part of the operation: the next start sends each
+// one that is not in the message base yet, at its place, and never twice.
+TEST_F(Recovery, TheNoticesOfTheOperationAreSentOnce) {
+  MessageHeader earlier = NewMessageHeader("Someone", "Else", "Hello");
+  earlier.textLength = 10;
+  const auto earlierHeader = EncodeRecord(earlier);
+  const Bytes earlierText(10, 'x');
+  JournalRecord j = RewriteJournal();
+  j.messages = TwoNotices(1, 10);
+  const auto first = EncodeRecord(j.messages.messages[0].header);
+  const auto second = EncodeRecord(j.messages.messages[1].header);
+  const Bytes firstText = j.messages.messages[0].text, secondText = j.messages.messages[1].text;
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Bytes h0(earlierHeader.begin(), earlierHeader.end()), h1(first.begin(), first.end()),
+      h2(second.begin(), second.end());
+  const struct {
+    const char* what;
+    Bytes headers, texts;
+  } cases[] = {
+      {"killed before the messages", h0, earlierText},
+      {"killed in the first text", h0, join({earlierText, Bytes(firstText.begin(), firstText.begin() + 2)})},
+      {"killed after the first text", h0, join({earlierText, firstText})},
+      {"killed after the first header", join({h0, h1}), join({earlierText, firstText})},
+      {"killed after the second text", join({h0, h1}), join({earlierText, firstText, secondText})},
+      {"killed after both", join({h0, h1, h2}), join({earlierText, firstText, secondText})},
+  };
+  for (const auto& c : cases) {
+    testsupport::WriteBytes(dir / "BANKINFO.DAT", Joined(Account(150), Account(150, "Jane Victim")));
+    testsupport::WriteBytes(dir / "VXMSGHDR.DAT", c.headers);
+    testsupport::WriteBytes(dir / "VXMSGTXT.DAT", c.texts);
+    Journal(j);
+    RecoverAccountJournal();
+    EXPECT_EQ(testsupport::ReadBytes(dir / "VXMSGHDR.DAT"), join({h0, h1, h2})) << c.what;
+    EXPECT_EQ(testsupport::ReadBytes(dir / "VXMSGTXT.DAT"), join({earlierText, firstText, secondText})) << c.what;
+    EXPECT_FALSE(harness::FileExists(dir / "VXJOURNL.DAT")) << c.what;
+    CloseBankFile();
+  }
+  EXPECT_EQ(TextAt(h1, 84), "Robbery");
+  EXPECT_EQ(I32At(h2, 121), 14);  // after the earlier text and the first notice's
 }
 
 TEST_F(Recovery, ARecordWrittenInPlaceWithTheCallersGain) {

@@ -102,12 +102,61 @@ TEST_F(LoadConfigTest, FoundInLowerCaseAndWithAnEmptyModulePath) {
   WriteBytes(dir.File("vltrn.cfg"), Config(""));
   const std::string before = platform::CurrentDirectory();
   LoadConfig();
-  EXPECT_EQ(gConfig.modulesPath, "");
+  // The door's own directory, whatever the current one.
+  EXPECT_EQ(gConfig.modulesPath, platform::WithTrailingSlash(dir.Path()));
   EXPECT_EQ(platform::CurrentDirectory(), before);
 }
 
+// A relative module path is the door's subdirectory, never one of the
+// directory the BBS started the door in.
+TEST_F(LoadConfigTest, ARelativeModulePathIsInTheDoorsDirectory) {
+  WriteBytes(dir.File("VLTRN.CFG"), Config("modules\\"));
+  TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.File("modules"));
+  const std::string before = platform::CurrentDirectory();
+  ASSERT_TRUE(platform::ChangeDirectory(elsewhere.Path()));
+  LoadConfig();
+  const std::string cwd = platform::CurrentDirectory();
+  ASSERT_TRUE(platform::ChangeDirectory(before));
+  EXPECT_EQ(gConfig.modulesPath, platform::JoinPath(dir.Path(), "modules"));
+  EXPECT_EQ(platform::WithTrailingSlash(cwd), platform::WithTrailingSlash(elsewhere.Path()));
+
+  // Only in the starting directory: not found.
+  std::filesystem::remove(dir.File("modules"));
+  ASSERT_TRUE(platform::ChangeDirectory(elsewhere.Path()));
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "External module path, modules not found!");
+  ASSERT_TRUE(platform::ChangeDirectory(before));
+}
+
+// Bytes of the right size that no writer of VLTRN.CFG stores are a damaged
+// file, said as such, not some setting further on.
+TEST_F(LoadConfigTest, DamagedBytesAreReportedAsADamagedFile) {
+  Bytes random(BankConfig::kSize);
+  std::uint32_t x = 12345;
+  for (auto& b : random) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  WriteBytes(dir.File("VLTRN.CFG"), random);
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(2),
+              "VLTRN\\.CFG: damaged \\(.*\\); restore it, or write a new one with VXSETUP init --force");
+  const struct {
+    std::size_t offset;
+    std::uint8_t value;
+    const char* says;
+  } cases[] = {{1295, 100, "bbsName: a length of 100 in a text of up to 99 characters"},
+               {38, 255, "logPath: a length of 255"},
+               {1613, 2, "collectLoansNightly: 2 where only 0 or 1 belongs"}};
+  for (const auto& c : cases) {
+    Bytes b = Config(dir.File("modules"));
+    b[c.offset] = c.value;
+    WriteBytes(dir.File("VLTRN.CFG"), b);
+    EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(2), c.says) << c.says;
+  }
+}
+
 TEST_F(LoadConfigTest, MissingFileRefusesToStart) {
-  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "VLTRN\\.CFG not found, please run VXSETUP\\.EXE");
+  EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(0), "VLTRN\\.CFG not found, please run VXSETUP\n");
 }
 
 TEST_F(LoadConfigTest, MissingModuleDirectoryRefusesToStart) {

@@ -7,7 +7,7 @@
 
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_caller.h"
-#include "door/bbs/bbs_family.h"
+#include "door/bbs/bbs_host.h"
 #include "door/runtime/door_session.h"
 #include "support/bytes.h"
 #include "support/installed_clock.h"
@@ -24,7 +24,7 @@ class DropFileTest : public ::testing::Test {
     gCaller = BbsCaller{};
     gSession.sessionStart = 16 * 3600.0;
   }
-  void TearDown() override { SelectBbsFamily(0); }
+  void TearDown() override { SelectBbsHost(0); }
 
   // The write-back changes exactly `changed`; every other byte stays.
   void ExpectOnlyChanged(const Bytes& before, const std::string& name, const std::vector<std::size_t>& changed) {
@@ -39,7 +39,7 @@ class DropFileTest : public ::testing::Test {
 };
 
 TEST_F(DropFileTest, RemoteAccessWorkedExample) {
-  SelectBbsFamily(1);
+  SelectBbsHost(1);
   Bytes b = Patterned(2363);
   PutText(b, 241, "John Doe");
   PutText(b, 277, "Springfield");
@@ -77,7 +77,7 @@ TEST_F(DropFileTest, RemoteAccessWorkedExample) {
 // every write of a call starts from the counters the BBS wrote, so a second
 // write never counts the call twice.
 TEST_F(DropFileTest, RemoteAccessWrittenAgainInTheSameCallCountsOnce) {
-  SelectBbsFamily(1);
+  SelectBbsHost(1);
   Bytes b(2363, 0);
   PutText(b, 241, "John Doe");
   Put32(b, 717, 250);
@@ -102,7 +102,7 @@ TEST_F(DropFileTest, RemoteAccessWrittenAgainInTheSameCallCountsOnce) {
 }
 
 TEST_F(DropFileTest, RemoteAccessDoorMinutesCountAcrossMidnightAndStayInTheirField) {
-  SelectBbsFamily(1);
+  SelectBbsHost(1);
   Bytes b(2363, 0);
   PutText(b, 241, "John Doe");
   Put16(b, 721, 32760);
@@ -121,7 +121,7 @@ TEST_F(DropFileTest, RemoteAccessDoorMinutesCountAcrossMidnightAndStayInTheirFie
 }
 
 TEST_F(DropFileTest, RemoteAccessKbTodayStaysInside32Bits) {
-  SelectBbsFamily(1);
+  SelectBbsHost(1);
   Bytes b(2363, 0);
   PutText(b, 241, "John Doe");
   Put32(b, 717, 2147483000);
@@ -140,7 +140,7 @@ TEST_F(DropFileTest, RemoteAccessKbTodayStaysInside32Bits) {
 }
 
 TEST_F(DropFileTest, SuperBbsStoresTheAllowanceDirectly) {
-  SelectBbsFamily(2);
+  SelectBbsHost(2);
   Bytes b = Patterned(644, 5);
   PutText(b, 241, "Jane Roe");
   PutText(b, 277, "Shelbyville");
@@ -167,7 +167,7 @@ TEST_F(DropFileTest, SuperBbsStoresTheAllowanceDirectly) {
 }
 
 TEST_F(DropFileTest, ConcordInBothKnownLengths) {
-  SelectBbsFamily(3);
+  SelectBbsHost(3);
   for (std::size_t size : {1311u, 1305u}) {
     Bytes b = Patterned(size, 9);
     PutText(b, 8, "Bob Smith");
@@ -194,7 +194,7 @@ TEST_F(DropFileTest, ConcordInBothKnownLengths) {
 }
 
 TEST_F(DropFileTest, LowerCaseDropFileIsReadAndRewrittenUnderItsOwnName) {
-  SelectBbsFamily(3);
+  SelectBbsHost(3);
   Bytes b(1311, 0);
   PutText(b, 8, "Bob");
   WriteBytes(dir.File("exitinfo.dat"), b);
@@ -206,25 +206,25 @@ TEST_F(DropFileTest, LowerCaseDropFileIsReadAndRewrittenUnderItsOwnName) {
 }
 
 TEST_F(DropFileTest, MissingDropFileIsError102) {
-  SelectBbsFamily(1);
+  SelectBbsHost(1);
   EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0),
               "Error \\(102\\): Dropfile \\(" + dir.Path() + "EXITINFO\\.BBS\\) not found\nProgram terminated");
-  SelectBbsFamily(3);
+  SelectBbsHost(3);
   EXPECT_EXIT(WriteDropFile(), ::testing::ExitedWithCode(0), "EXITINFO\\.DAT\\) not found");
 }
 
 TEST_F(DropFileTest, TooShortDropFileNamesTheFileAndBothSizes) {
-  SelectBbsFamily(1);
+  SelectBbsHost(1);
   WriteBytes(dir.File("EXITINFO.BBS"), Bytes(1306, 0));
   EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "EXITINFO\\.BBS.*1306.*1307.*\nProgram terminated");
-  SelectBbsFamily(3);
+  SelectBbsHost(3);
   WriteBytes(dir.File("EXITINFO.DAT"), Bytes(579, 0));
   EXPECT_EXIT(WriteDropFile(), ::testing::ExitedWithCode(0), "EXITINFO\\.DAT.*579.*580");
   EXPECT_EQ(ReadBytes(dir.File("EXITINFO.DAT")), Bytes(579, 0));
 }
 
 TEST_F(DropFileTest, UnknownFamilyReadsNothing) {
-  SelectBbsFamily(7);
+  SelectBbsHost(7);
   gCaller.name = "kept";
   ReadDropFile();
   WriteDropFile();

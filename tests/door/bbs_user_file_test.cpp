@@ -15,6 +15,7 @@
 
 #include "door/bank/call_state.h"
 #include "door/bbs/bbs_family.h"
+#include "door/bbs/bbs_host.h"
 #include "support/bytes.h"
 #include "support/installed_clock.h"
 #include "support/temp_dir.h"
@@ -63,7 +64,7 @@ class UserFileTest : public ::testing::TestWithParam<Family> {
   }
   void TearDown() override {
     EndUserFileRun();
-    SelectBbsFamily(0);
+    SelectBbsHost(0);  // the family too
   }
 
   TempDir dir;
@@ -75,6 +76,10 @@ TEST_P(UserFileTest, NamesMatchInAnyLetterCase) {
   EXPECT_TRUE(BbsUserExists("JANE ROE"));
   EXPECT_FALSE(BbsUserExists("John Doe "));  // blanks are not trimmed here
   EXPECT_FALSE(BbsUserExists("Nobody"));
+  // The family's host answers through its user file.
+  SelectBbsHost(GetParam().bbsType);
+  EXPECT_EQ(CurrentBbsHost().UserStillExists("jane roe", 0), std::optional<bool>(true));
+  EXPECT_EQ(CurrentBbsHost().UserStillExists("Nobody", 0), std::optional<bool>(false));
   const BbsUsage usage = GetBbsUsage("jOHN dOE");
   EXPECT_EQ(usage.kbToday, 100);
   EXPECT_EQ(usage.minutesToday, 30);

@@ -102,6 +102,11 @@ TEST(VxInfoFile, ReadBackClampsAndIgnoresTheRestOfALine) {
   };
   const Case cases[] = {
       {15, "110 minutes", [](const VxInfo& v) -> std::int64_t { return v.timeBanked; }, 110},
+      // Whatever follows the digits is ignored, blank or not.
+      {5, "90abc", [](const VxInfo& v) -> std::int64_t { return v.minutesLeft; }, 90},
+      {6, "12abc", [](const VxInfo& v) -> std::int64_t { return v.kbLeft; }, 12},
+      {16, "-7.5", [](const VxInfo& v) -> std::int64_t { return v.kbBanked; }, -7},
+      {19, "3,4", [](const VxInfo& v) -> std::int64_t { return v.colourN; }, 3},
       {15, "  +5", [](const VxInfo& v) -> std::int64_t { return v.timeBanked; }, 5},
       {15, "99999999999", [](const VxInfo& v) -> std::int64_t { return v.timeBanked; }, 2147483647},
       {16, "-99999999999", [](const VxInfo& v) -> std::int64_t { return v.kbBanked; }, -2147483647 - 1},
@@ -137,7 +142,7 @@ TEST(VxInfoFile, ShortFilesAndNonNumbersNameTheLine) {
   lines.resize(20);
   EXPECT_FALSE(ParseVxInfo(lines).info.has_value());
   EXPECT_EQ(ParseVxInfo(lines).badLine, 21);
-  for (const char* bad : {"", "abc", "12abc", "-", "  "}) {
+  for (const char* bad : {"", "abc", "x12", "-", "-x1", "  "}) {
     SCOPED_TRACE(bad);
     lines = SampleLines();
     lines[5] = bad;

@@ -6,6 +6,7 @@
 
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -1103,6 +1104,51 @@ TEST(MaintenanceScreen, FatalErrorOnTheLocalTerminal) {
   for (int i = 0; i < 72; ++i) shades += "░";
   EXPECT_EQ(screen.Row(step + 22), " " + shades + "   0%") << screen.Dump();
   EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A host without a user file the bank reads (bbsType 4 and 5): the night keeps
+// every account, leaves the fines on the BBS allowance and the nightly loan
+// collection waiting (nothing could take them), says so once, and does the
+// bank's own side as ever.
+TEST(MaintenanceHosts, WithoutAUserFileEveryAccountStaysAndTheBbsSideWaits) {
+  for (const int bbsType : {4, 5}) {
+    SCOPED_TRACE(bbsType);
+    DoorFixture fx(bbsType);
+    fx.config.pauseSeconds = 0;
+    harness::WriteConfig(fx.DoorDir(), fx.config);
+    BankAccount carol = Account("Carol", 1000);
+    carol.robPenalty.bbsTimeFineDays = 2;
+    carol.robPenalty.bbsKbFineDays = 1;
+    carol.robPenalty.bbsTimeFine = 30;
+    carol.robPenalty.bbsKbFine = 500;
+    carol.timeLoan = 100;
+    carol.kbLoan = 1000;
+    WriteAccounts(fx, {carol, Account("Bob", 500)});
+
+    const RunResult r = RunMaint(fx);
+    ASSERT_TRUE(r.status.exited) << r.status.Describe();
+    EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+    const std::string note = "has no user file the bank reads: every account is kept";
+    const std::size_t first = r.out.find(note);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(note, first + 1), std::string::npos) << r.out;
+    const auto accounts = Accounts(fx);
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].robPenalty.bbsTimeFineDays, 2);
+    EXPECT_EQ(accounts[0].robPenalty.bbsKbFineDays, 1);
+    EXPECT_GE(accounts[0].timeLoan, 100);
+    EXPECT_GE(accounts[0].kbLoan, 1000);
+    EXPECT_EQ(accounts[0].timeBanked, 1020);  // the interest, as ever
+    EXPECT_EQ(accounts[1].userName, "Bob");
+    std::vector<std::string> bbsFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(fx.BbsDir()))
+      bbsFiles.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count(bbsFiles.begin(), bbsFiles.end(), "MODUSER.DAT"), 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // account and the call, the days still for sale and the shown percentages.
 #include "door/services/purchase_rules.h"
 
+#include "common/real6.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -109,6 +111,24 @@ TEST(PurchaseRules, PremiumPercentagesHaveOneDecimal) {
   EXPECT_EQ(PercentOneDecimal(0.125), "12.5");
   EXPECT_EQ(PercentOneDecimal(1.0), "100.0");
   EXPECT_EQ(PercentOneDecimal(0), "0.0");
+}
+
+// A second decimal of 5 rounds up, whether the rate comes as typed or as
+// VLTRN.CFG holds it (the six-byte real lies a hair above or below it).
+TEST(PurchaseRules, PercentagesRoundAHalfTenthAwayFromZero) {
+  const struct {
+    double rate;
+    const char* shown;
+  } cases[] = {
+      {0.0125, "1.3"}, {0.0225, "2.3"}, {0.0035, "0.4"},  {0.0005, "0.1"},   {0.0115, "1.2"},
+      {0.0085, "0.9"}, {0.9995, "100.0"}, {0.01249, "1.2"}, {0.01251, "1.3"}, {0.00049, "0.0"},
+      {0.0015, "0.2"}, {-0.0125, "-1.3"}, {2.5, "250.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_EQ(PercentOneDecimal(c.rate), c.shown);
+    EXPECT_EQ(PercentOneDecimal(DecodeReal6(EncodeReal6(c.rate))), c.shown) << "as stored";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/emulated_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,18 +30,20 @@ struct Outcome {
 // Starts VXSETUP with `args` in directory `cwd`, without a shell, under `mask`.
 Outcome RunVxSetup(const std::string& cwd, const std::vector<std::string>& args, mode_t mask = 022) {
   const std::string outPath = cwd + ".stdout", errPath = cwd + ".stderr";
+  std::string program = VX_BIN_DIR "/VXSETUP";
+  std::vector<std::string> argStrings{program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  harness::ThroughEmulator(program, argStrings);
+  std::vector<char*> argv;
+  for (std::string& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::umask(mask);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    static char program[] = VX_BIN_DIR "/VXSETUP";
-    argv.push_back(program);
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program, argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -70,6 +73,15 @@ std::string ShownLine(const std::string& show, const std::string& name) {
     ++at;
   }
   return "";
+}
+
+// The line of `--help` for one setting (the list comes last), indented by
+// two, blanks squeezed.
+std::string HelpLine(const std::string& help, const std::string& name) {
+  std::string last;
+  for (std::size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+    if (help.compare(at, name.size() + 3, "  " + name + " ") == 0) last = help.substr(at + 2, end - at - 2);
+  return ShownLine(last, name);
 }
 
 class SetupCommand : public ::testing::Test {
@@ -224,7 +236,7 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"maxChequeTime[7]=90", "maxChequeTime[7]"},
       {"maxChequeTime[3]=ninety", "maxChequeTime[3]"},
       {"robPenalties[11].lockoutDays=1", "robPenalties[11].lockoutDays"},
-      {"bbsType=9", "bbsType: 9 is outside 1..3"},
+      {"bbsType=9", "bbsType: 9 is outside 1..5"},
       {"pauseSeconds=fast", "pauseSeconds"},
       // Reals within what they mean: a pause of at most a minute, no negative
       // rate, a robbery or fine share of at most the whole.
@@ -235,6 +247,12 @@ TEST_F(SetupCommand, ABadNameOrValueChangesNothing) {
       {"entryKbLoanRate=-1", "entryKbLoanRate"},
       {"bankRobWinTime=1.5", "bankRobWinTime: '1.5' is outside 0..1"},
       {"robPenalties[3].timeLeftFineRate=2", "robPenalties[3].timeLeftFineRate: '2' is outside 0..1"},
+      // Whole-number limits, prices, fees, fines and levels are never negative.
+      {"maxChequeTime[3]=-5", "maxChequeTime[3]: -5 is outside 0..2147483647"},
+      {"timeLoanLimit=-1", "timeLoanLimit"},
+      {"dailyKbDepositLimit=100,200,-300,400,500,600", "dailyKbDepositLimit"},
+      {"robPenalties[1].bbsTimeFine=-30", "robPenalties[1].bbsTimeFine: -30 is outside 0..2147483647"},
+      {"robPenalties[4].securityLevel=-1", "robPenalties[4].securityLevel"},
       {"bbsName=" + std::string(100, 'x'), "bbsName"},
       {"bbsName=\u20AC", "bbsName"},
       {"=5", "names no field"},
@@ -277,9 +295,29 @@ TEST_F(SetupCommand, FileProblemsAreNamed) {
 TEST_F(SetupCommand, UsageErrorsAndHelp) {
   const Outcome help = RunVxSetup(dir.Path(), {"--help"});
   EXPECT_EQ(help.code, 0);
-  for (const char* part : {"init", "show", "set", "--force", "maxChequeTime[3]", "robPenalties[2].lockoutDays",
+  for (const char* part : {"init", "show", "set", "--force", "'maxChequeTime[3]=90'", "'robPenalties[2].lockoutDays=5'",
                            "Exit status"})
     EXPECT_TRUE(Contains(help.out, part)) << part;
+  // Every setting with its type and range; the penalty sets' fields once for all eleven.
+  EXPECT_EQ(HelpLine(help.out, "bbsType"), "bbsType byte 1..5");
+  EXPECT_EQ(HelpLine(help.out, "pauseSeconds"), "pauseSeconds decimal number 0..60");
+  EXPECT_EQ(HelpLine(help.out, "maxChequeTime"), "maxChequeTime 6 values [1..6], each longint 0..2147483647");
+  EXPECT_EQ(HelpLine(help.out, "robPenalties[0..10].lockoutDays"), "robPenalties[0..10].lockoutDays byte 0..255");
+  EXPECT_EQ(HelpLine(help.out, "robPenalties[0..10].kbLeftFineRate"),
+            "robPenalties[0..10].kbLeftFineRate decimal number 0..1");
+  EXPECT_EQ(HelpLine(help.out, "bbsName"), "bbsName text of up to 99 characters");
+  Init();
+  const Outcome show = RunVxSetup(dir.Path(), {"show"});
+  int names = 0;
+  for (std::size_t at = 0, end; (end = show.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = show.out.substr(at, end - at);
+    if (line.empty() || line[0] == '#') continue;
+    std::string name = line.substr(0, line.find(' '));
+    if (name.rfind("robPenalties[", 0) == 0) name = "robPenalties[0..10]" + name.substr(name.find(']') + 1);
+    EXPECT_TRUE(Contains(help.out, "\n  " + name + " ")) << name;
+    ++names;
+  }
+  EXPECT_EQ(names, 56 + 11 * 12);
 
   const std::vector<std::vector<std::string>> bad = {
       {}, {"frobnicate"}, {"show", "--force"}, {"init", "--quiet"}, {"set"}, {"set", ".", "bbsType"},

@@ -3,6 +3,7 @@
 // new user's answer to the robbing question; and the quick deposit of an
 // account with fewer than five minutes left.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -205,6 +206,29 @@ TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
   EXPECT_EQ(bank[200], 0);
   EXPECT_TRUE(AccountSealVerifies(bank));
   EXPECT_TRUE(LogHas(fx.BbsFile("VLTRN.LOG"), "Initializing new user"));
+}
+
+// The answer is on file as soon as it is given: a kill -9 right after it,
+// with no exit save, leaves the account with robbing disabled.
+TEST(DoorAccounts, NewUsersRobbingAnswerSurvivesAKill9) {
+  harness::DoorFixture fx(2);
+  FastConfig(fx);
+  fx.WriteFiles();
+  auto door = fx.StartDoor();
+  ASSERT_TRUE(door->WaitForCallerText("press any key for more"));
+  door->CallerType(" ");
+  ASSERT_TRUE(door->WaitForCallerText("but they will also be able to try to"));
+  door->CallerType(" ");
+  ASSERT_TRUE(door->WaitForCallerText("Do you wish to enable User Robbing?"));
+  door->CallerType("n");
+  ASSERT_TRUE(AtMenu(*door));
+  door->Signal(SIGKILL);
+  EXPECT_EQ(door->WaitForExit().signal, SIGKILL);
+
+  const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 1313u);
+  EXPECT_EQ(bank[200], 0);
+  EXPECT_TRUE(AccountSealVerifies(bank));
 }
 
 }  // namespace

@@ -270,3 +270,25 @@ INSTANTIATE_TEST_SUITE_P(EachFamily, DoorCall, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& p) { return "Family" + std::to_string(p.param); });
 
 }  // namespace
+
+namespace {
+
+// A switch the door does not know is named on standard error, and the call
+// goes on as the BBS started it.
+TEST(DoorCallSwitches, AnUnknownSwitchIsNamedAndTheDoorStarts) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.WriteFiles();
+  WriteAccount(fx);
+  harness::LaunchOptions o = fx.DoorLaunch({"-X", "/Quiet"});
+  o.stderrToPipe = true;
+  auto door = fx.Start(o);
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+  EXPECT_NE(door->Stderr().find("VLTRN: unknown switch '-X' ignored"), std::string::npos) << door->Stderr();
+  EXPECT_NE(door->Stderr().find("'/Quiet'"), std::string::npos) << door->Stderr();
+  EXPECT_EQ(door->Stderr().find("-P"), std::string::npos) << door->Stderr();
+}
+
+}  // namespace

@@ -253,6 +253,8 @@ TEST_P(DoorCheques, WriteTwoThenThePayeeReceivesBoth) {
     EXPECT_TRUE(BalanceShows(*door, 6, "45"));
     door->CallerType(" ");
     ASSERT_TRUE(door->WaitUntil([&] { return screen.RowSpan(17, 3, 17) == "One Thousand KB"; }, "the second cheque"));
+    EXPECT_EQ(screen.RowSpan(16, 73, 80), "█ KB    ");  // nothing left of the first cheque's "min"
+    EXPECT_EQ(screen.CellAt(80, 16).background, 7);
     EXPECT_TRUE(BalanceShows(*door, 7, "1,000"));
     door->CallerType(" ");
     ASSERT_TRUE(AtMenu(*door));

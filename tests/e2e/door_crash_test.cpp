@@ -7,7 +7,7 @@
 // with its debit or neither does, the cheque exists once with its debit and
 // passbook entry or not at all, the payee is paid once for each cheque, with
 // one passbook entry each, and the victim has lost what the caller gained,
-// once, with each side's passbook entries once, or nobody has.  A payee who
+// once, with each side's passbook entries and her notices once, or nobody has.  A payee who
 // hangs up at a notice (an orderly end, which saves the account) is paid once too.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -47,18 +47,6 @@ std::string CaseText(const CrashCase& c) {
 }
 std::string CaseName(const ::testing::TestParamInfo<CrashCase>& p) { return CaseText(p.param); }
 void PrintTo(const CrashCase& c, std::ostream* out) { *out << CaseText(c); }
-
-harness::Bytes ChequeRecord(const std::string& from, const std::string& to, std::int32_t amount,
-                            std::uint8_t currency) {
-  harness::Bytes b(167, 0);
-  PutText(b, 0, from);
-  PutText(b, 31, to);
-  Put32(b, 93, amount);
-  b[97] = currency;
-  PutText(b, 139, "Mon, Dec 21, 2026");
-  PutText(b, 160, SealText(std::span<const std::uint8_t>(b).first(160)));
-  return b;
-}
 
 // Passbook entries of a type for a name.
 int Entries(const harness::DoorFixture& fx, const std::string& name, int type) {
@@ -295,6 +283,20 @@ TEST_P(DoorCrash, AtEachStep) {
       EXPECT_EQ(I32At(bank, 1313 + 270), 4000 - kb + backKb);
       EXPECT_TRUE(AccountSealVerifies(bank));
       EXPECT_TRUE(AccountSealVerifies(bank, 1313));
+      // Jane is told once of the theft and, insured, once of the cover.
+      const harness::Bytes headers = harness::ReadFileBytes(fx.DataFile("VXMSGHDR.DAT")).value_or(harness::Bytes{});
+      const harness::Bytes texts = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT")).value_or(harness::Bytes{});
+      ASSERT_EQ(headers.size(), (Happened() ? (insured ? 2u : 1u) : 0u) * 129);
+      for (std::size_t at = 0; at < headers.size(); at += 129) {
+        EXPECT_EQ(TextAt(headers, at), "Jane Victim");
+        EXPECT_EQ(TextAt(headers, at + 84), at == 0 ? "Robbery" : "Insurance Coverage");
+        const auto offset = static_cast<std::size_t>(I32At(headers, at + 121));
+        ASSERT_LT(offset, texts.size());
+        EXPECT_EQ(TextAt(texts, offset).rfind(at == 0 ? "`NSomeone has broken into your account and stolen `B[`P50"
+                                                       : "`NYou have been reimbursed `B[`P30",
+                                              0),
+                  0u);
+      }
       if (!Happened()) {
         EXPECT_EQ(Entries(fx, "Jane Victim", 1), 0);
         EXPECT_EQ(Entries(fx, "John Caller", 1), 0);
@@ -344,8 +346,10 @@ std::vector<CrashCase> Cases() {
   std::vector<CrashCase> cases;
   for (const Operation op : {Operation::kInvest, Operation::kWriteCheque, Operation::kDeliver, Operation::kRobUser,
                             Operation::kRobInsuredUser})
-    for (const char* step : {"prompt", "journal", "data", "account", "passbook", "done"}) {
+    for (const char* step : {"prompt", "journal", "data", "account", "passbook", "messages", "done"}) {
       if (op == Operation::kInvest && std::string(step) == "passbook") continue;  // investing posts none
+      // Only a robbery sends a notice.
+      if (op != Operation::kRobUser && op != Operation::kRobInsuredUser && std::string(step) == "messages") continue;
       cases.push_back({op, step});
     }
   return cases;

@@ -65,6 +65,19 @@ struct AccountBytes {
   }
 };
 
+// A 167-byte CHEQUES.DAT record, sealed (currency 0 KB, 1 minutes).
+inline harness::Bytes ChequeRecord(const std::string& from, const std::string& to, std::int32_t amount,
+                                   std::uint8_t currency) {
+  harness::Bytes b(167, 0);
+  PutText(b, 0, from);
+  PutText(b, 31, to);
+  Put32(b, 93, amount);
+  b[97] = currency;
+  PutText(b, 139, "Mon, Dec 21, 2026");
+  PutText(b, 160, SealText(std::span<const std::uint8_t>(b).first(160)));
+  return b;
+}
+
 // BANKINFO.DAT of the fixture: the given records, or the one account.
 inline void WriteBankFile(harness::DoorFixture& fx, const harness::Bytes& records) {
   harness::WriteFileBytes(fx.DataFile("BANKINFO.DAT"), records);

@@ -34,7 +34,7 @@ TEST(DoorMessages, EachRefusalNamesTheFileTheLineAndTheReason) {
          std::filesystem::remove(fx.DataFile("VLTRN.CFG"));
          std::filesystem::create_directory(fx.DataFile("VLTRN.CFG"));
        },
-       {"VLTRN.CFG not found, please run VXSETUP.EXE: Is a directory"}, 0},
+       {"VLTRN.CFG not found, please run VXSETUP: Is a directory"}, 0},
       {"drop file there but unreadable",
        [](harness::DoorFixture& fx, harness::LaunchOptions&) {
          std::filesystem::remove(fx.BbsFile("EXITINFO.BBS"));

@@ -95,6 +95,27 @@ TEST_F(Modules, ModuleChangesBankedTimeAndKbLeftAndTalksToTheCaller) {
   EXPECT_TRUE(AccountSealVerifies(bank));
 }
 
+// A number line is read from its start, whatever follows the digits: the
+// module's "90abc" on line 15 is 90 banked minutes, and the call goes on.
+TEST_F(Modules, ANumberWithLettersAfterItIsTakenFromTheStartOfItsLine) {
+  Script("tag.sh",
+         "awk '{ sub(/\\r$/, \"\") } NR == 15 { $0 = \"90abc\" } NR == 16 { $0 = \"450 KB\" } "
+         "{ printf \"%s\\r\\n\", $0 }' VXINFO.DAT > VXINFO.NEW && mv VXINFO.NEW VXINFO.DAT\n");
+  Index({{"Tag", "tag.sh"}});
+  auto door = StartAtMenu();
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  ASSERT_TRUE(BalanceShows(*door, 6, "90"));
+  ASSERT_TRUE(BalanceShows(*door, 7, "450"));
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("qy");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_EQ(I32At(Bank(), 266), 90);
+  EXPECT_EQ(I32At(Bank(), 270), 450);
+}
+
 TEST_F(Modules, ModuleThatLeavesTheFileAsWrittenChangesNothing) {
   Script("look.sh", "cp VXINFO.DAT SEEN.DAT\nsleep 1\n");
   Index({{"Look", "LOOK.SH"}});  // found whatever the letter case
@@ -277,6 +298,50 @@ TEST_F(Modules, OnTheStandardStreamsTheModuleHasThem) {
   // The line is raw again: a key reaches the menu at once.
   door->CallerType("1");
   EXPECT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+}
+
+// A module that leaves a FIFO as VXINFO.DAT ends the visit with the report
+// naming it (the door neither hangs on it nor reads it); the account is saved.
+TEST_F(Modules, AFifoLeftAsVxinfoIsRefusedAndTheAccountSaved) {
+  Script("fifo.sh", "rm -f VXINFO.DAT\nmkfifo VXINFO.DAT\n");
+  Index({{"Fifo", "fifo.sh"}});
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.stderrToPipe = true;
+  auto door = fx.Start(options);
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("c");
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  door->CallerType("a");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+  EXPECT_NE(door->Stderr().find("VXINFO.DAT: a FIFO, not a plain file"), std::string::npos) << door->Stderr();
+  const harness::Bytes bank = Bank();
+  EXPECT_EQ(I32At(bank, 266), 120);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+}
+
+// 100,000 entries in MODULES.IDX: the menu pages through the 26 it offers
+// (eight times three, then the last two with the prompt), no further.
+TEST_F(Modules, AHugeModuleIndexPagesOnlyThroughWhatIsOffered) {
+  std::string text;
+  text.reserve(100000 * 24);
+  for (int i = 0; i < 100000; ++i) text += "Module " + std::to_string(i) + "\r\nm.sh\r\nN\r\n";
+  harness::WriteFileText(fx.DataFile("MODULES.IDX"), text);
+  auto door = StartAtMenu();
+  door->CallerType("c");
+  for (int page = 0; page < 8; ++page) {
+    ASSERT_TRUE(door->WaitForCallerText("Press any key...")) << "page " << page;
+    ASSERT_TRUE(door->WaitForCallerText("Module " + std::to_string(page * 3 + 2))) << "page " << page;
+    door->CallerType(" ");
+  }
+  ASSERT_TRUE(door->WaitForCallerText("Select:"));
+  EXPECT_TRUE(door->WaitForCallerText("Z] Module 25"));
+  EXPECT_FALSE(door->CallerScreen().Contains("Press any key..."));
+  door->CallerType("0");
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("qy");
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
 }
 
 }  // namespace

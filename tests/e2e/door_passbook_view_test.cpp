@@ -166,6 +166,35 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(day.param.day);
     });
 
+// A deposit of this call is in the list (the call is saved first), and the
+// exit's save does not write its entry again.
+TEST_F(BankOptions, PassbookListsTheCallsOwnDeposit) {
+  fx.RunOnDate(2027, 1, 5);
+  WriteAccount(fx);
+  auto door = Enter();
+  auto& screen = door->CallerScreen();
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("30\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "30"));
+  AskPassbook(*door, "e");
+  ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
+  EXPECT_EQ(ListedDates(screen), (std::vector<std::string>{"Jan 05", "Jan 05"})) << screen.Dump();
+  EXPECT_NE(screen.Row(6).find("│ UPD  │"), std::string::npos) << screen.Dump();
+  EXPECT_NE(screen.Row(7).find("│ DEP  │       0 │      30 │      0 │      0 │       30 │        0 │"),
+            std::string::npos)
+      << screen.Dump();
+  door->CallerType(" ");
+  ASSERT_TRUE(BackAtMenu(*door));
+  Quit(*door);
+  const harness::Bytes book = *harness::ReadFileBytes(fx.DataFile("PASSBOOK.DAT"));
+  ASSERT_EQ(book.size(), 2 * 60u);
+  EXPECT_EQ(book[35], 11);
+  EXPECT_EQ(book[60 + 35], 4);
+  EXPECT_EQ(I32At(book, 60 + 48), 30);
+  EXPECT_EQ(I32At(*harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT")), 266), 30);
+}
+
 TEST_F(BankOptions, PassbookPausesEvery16EntriesAndAborts) {
   fx.RunOnDate(2026, 6, 15);
   WriteAccount(fx);

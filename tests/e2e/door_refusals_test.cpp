@@ -43,7 +43,7 @@ TEST(DoorRefusals, EachWithItsMessageAndNothingWritten) {
        nullptr, "EXITINFO.BBS) not found", "", ""},
       {"missing VLTRN.CFG",
        [](harness::DoorFixture& fx) { std::filesystem::remove(fx.DataFile("VLTRN.CFG")); },
-       nullptr, "VLTRN.CFG not found, please run VXSETUP.EXE", "", ""},
+       nullptr, "VLTRN.CFG not found, please run VXSETUP", "", ""},
       {"missing module directory",
        [](harness::DoorFixture& fx) { std::filesystem::remove(fx.DataFile("MODULES")); },
        nullptr, "not found!", "", ""},

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "door_services_support.h"
 #include "harness/door_fixture.h"
@@ -514,6 +516,96 @@ TEST(DoorRobbery, AVisitThenTheNightlyRunWorksOffPenaltiesAndChargesInsurance) {
   auto next = r.fx.StartDoor();
   EXPECT_TRUE(next->WaitForCallerText("out of Vaulteron.  You have 2 days left before you can re-enter the bank."));
   EXPECT_EQ(next->WaitForExit().code, 0);
+}
+
+// The vault that opens is #1 (the random source is fixed at 0), so #2 is
+// caught.  The call's clock jumps ahead when the outcome is drawn, as if the
+// caller had sat at the board: 25 of the 40 minutes are gone, and 75 % of the
+// whole allowance (30 minutes) takes the call far below zero.
+class CaughtLate : public ::testing::Test {
+ protected:
+  CaughtLate() {
+    FastConfig(fx);
+    fx.drop.minutesLeft = 40;
+    fx.drop.kbLeft = 800;
+    fx.config.robPenalties[0].kbLeftFineRate = 0.5;
+    fx.WriteFiles();
+    WriteBankFile(fx, Concat({Caller(100, 1000).Make(), Other("Jane Victim", 200, 4000).Make()}));
+  }
+  std::unique_ptr<harness::PtyProgram> CaughtRobbingTheBank() {
+    harness::LaunchOptions o = fx.DoorLaunch();
+    o.env["VX_RANDOM"] = "0";
+    o.env["VX_LATE_AT_ROBBERY"] = "1500";
+    auto door = fx.Start(o);
+    if (!AtMenu(*door)) return nullptr;
+    door->CallerType("A1y");
+    if (!door->WaitForCallerText("Try Which Vault Combination:")) return nullptr;
+    door->CallerType("2");
+    return door;
+  }
+  harness::DoorFixture fx{kFamily, "vx_crash_door"};
+};
+
+TEST_F(CaughtLate, EveryPenaltyPageShowsThenTheCallEnds) {
+  auto door = CaughtRobbingTheBank();
+  ASSERT_TRUE(door);
+  EXPECT_TRUE(WorkPage(*door, "Access Denied",
+                       "Bank breach failed. Deducted [75%] of time and [50%] of KB (30 Mins, 400 KB). Press any key..."));
+  // The caller reads it: the once-a-second checks of the call come round.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  door->CallerType(" ");
+  EXPECT_TRUE(WorkPage(*door, "You also lost...", "■ Access to Vaulteron for 3 days"));
+  door->CallerType(" ");
+  EXPECT_TRUE(WorkPage(*door, "Return to BBS",
+                       "For security reasons, you will now be returned to the BBS. Press any key..."));
+  door->CallerType(" ");
+  EXPECT_TRUE(door->WaitForCallerText("Saving bank information..."));
+  const harness::ExitStatus status = door->WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_EQ(door->CallerScreen().Received().find("Time limit exceeded"), std::string::npos)
+      << door->CallerScreen().Dump();
+
+  const harness::Bytes bank = FileBytes(fx.DataFile("BANKINFO.DAT"));
+  EXPECT_EQ(bank[205], 3);  // the lockout
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  const harness::Bytes drop = FileBytes(fx.BbsFile("EXITINFO.DAT"));
+  EXPECT_EQ(U16At(drop, 574), 0);  // below zero, handed over as none
+  EXPECT_EQ(I32At(drop, 576), 400);
+  EXPECT_TRUE(LogHas(fx.BbsFile("VLTRN.LOG"), "Caught robbing bank: Lost 30 minutes & 400 KB"));
+}
+
+// The fines of the call are stored with the penalty before the first page:
+// a kill -9 at any page, with no exit save, leaves the drop file with the
+// reduced allowance and the account with the penalty.
+TEST_F(CaughtLate, AKill9AtAnyPageLeavesTheFinesPaid) {
+  for (int pagesRead = 0; pagesRead < 3; ++pagesRead) {
+    SCOPED_TRACE(pagesRead);
+    fx.WriteFiles();
+    WriteBankFile(fx, Concat({Caller(100, 1000).Make(), Other("Jane Victim", 200, 4000).Make()}));
+    std::filesystem::remove(fx.DataFile("VXINUSE.FLG"));
+    auto door = CaughtRobbingTheBank();
+    ASSERT_TRUE(door);
+    ASSERT_TRUE(WorkPage(*door, "Access Denied", "Bank breach failed."));
+    for (int page = 0; page < pagesRead; ++page) {
+      const std::size_t from = door->CallerScreen().Received().size();
+      door->CallerType(" ");
+      ASSERT_TRUE(door->WaitUntil([&] { return door->CallerScreen().Received().size() > from; }, "the next page"));
+      ASSERT_TRUE(WorkPage(*door, page == 0 ? "You also lost..." : "Return to BBS", ""));
+    }
+    door->Signal(SIGKILL);
+    EXPECT_EQ(door->WaitForExit().signal, SIGKILL);
+
+    const harness::Bytes bank = FileBytes(fx.DataFile("BANKINFO.DAT"));
+    ASSERT_EQ(bank.size(), 2u * 1313);
+    const std::array<int, 5> counters{bank[205], bank[206], bank[207], bank[208], bank[209]};
+    EXPECT_EQ(counters, (std::array<int, 5>{3, 3, 3, 3, 3}));
+    EXPECT_EQ(I32At(bank, 222), 30);  // BBS time fine
+    EXPECT_EQ(I32At(bank, 266), 100);
+    EXPECT_TRUE(AccountSealVerifies(bank));
+    const harness::Bytes drop = FileBytes(fx.BbsFile("EXITINFO.DAT"));
+    EXPECT_EQ(U16At(drop, 574), 0);
+    EXPECT_EQ(I32At(drop, 576), 400);
+  }
 }
 
 }  // namespace

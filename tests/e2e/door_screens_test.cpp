@@ -146,6 +146,34 @@ TEST(DoorScreens, MainPageRowByRowAndTheLabelsRewrittenInPlace) {
   EXPECT_EQ(door->WaitForExit().code, 0);
 }
 
+// A BBS name longer than a work-area row is cut in the two questions that
+// name it, so that they keep within the work area's box.
+TEST(DoorScreens, AVeryLongBbsNameKeepsTheQuitQuestionsInsideTheWorkArea) {
+  harness::DoorFixture fx(1);
+  FastConfig(fx);
+  fx.dorinfo.bbsName = "THE_EXTRAORDINARILY_LONG_NAMED_BULLETIN_BOARD_OF_THE_NORTH SHORE AND ITS HARBOUR TOWNS";
+  fx.WriteFiles();
+  WriteAccount(fx);
+  auto door = fx.StartDoor();
+  const auto& screen = door->CallerScreen();
+  ASSERT_TRUE(AtMenu(*door));
+  const auto boxWhole = [&] {
+    for (int row = 6; row <= 12; ++row)
+      if (screen.CellAt(80, row).codePoint != U'│' || screen.CellAt(38, row).codePoint != U'│') return false;
+    return screen.Row(13) == "└" + Hl(35) + "┘└" + Hl(41) + "┘";
+  };
+  for (const char* key : {"q", "!"}) {
+    SCOPED_TRACE(key);
+    door->CallerType(key);
+    ASSERT_TRUE(door->WaitForCallerText("[The_Extraordinarily_Long_Named_Bullet]"));
+    EXPECT_TRUE(boxWhole()) << screen.Dump();
+    door->CallerType("n");
+    ASSERT_TRUE(AtMenu(*door));
+  }
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
+}
+
 // ---- the fixed screens, byte for byte ----
 
 const std::string kB = "\x1b[0;34m";  // bracketColour 1
@@ -181,7 +209,7 @@ TEST(DoorScreens, GreetingAndExitScreens) {
                     "\r\n" + kP + " " + kBullet + " " + kN + "Compiled on 06/24/95 at 03:06pm\r\n" + kP + " " +
                         kBullet + " " + kN + "Initializing on ",
                     "m\r\n" + kP + " " + kBullet + " " + kN + "Loading Vaulteron...\r\n" + kB + Lines(78) + "\r\n",
-                    "\x1b[2J" + title + kP + " " + kBullet + " " + kN + "Saving bank information...\r\n" + kP + " " +
+                    "\x1b[2J\x1b[H" + title + kP + " " + kBullet + " " + kN + "Saving bank information...\r\n" + kP + " " +
                         kBullet + " " + kN + "Returning to " + kB + "[" + kP + "Harness Test BBS" + kB + "]" + kN +
                         "...\r\n" + kB + Lines(78) + "\r\n",
                 });
@@ -205,7 +233,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
                                  {"Vaulteron 2.00a [RemoteAccess] is in use on node 4 by Jane Other.", "", "", "",
                                   "", "4", "Jane Other"});
        },
-       "\x1b[2J" + red + Lines(3) + brightRed + "[" + white + "Vaulteron v2.00a" + brightRed + "]" + red +
+       "\x1b[2J\x1b[H" + red + Lines(3) + brightRed + "[" + white + "Vaulteron v2.00a" + brightRed + "]" + red +
            Lines(57) + "\r\n" + white + " Sorry, Vaulteron is already being used by Jane Other on node 4,\r\n" +
            white + " and cannot be run by more than one person at the same time.  Please try\r\n" + white +
            " again in a few minutes.\r\n" + red + Lines(78) + "\r\n"},
@@ -222,7 +250,7 @@ TEST(DoorScreens, RefusalScreensByteForByte) {
          mine.lockoutDays = 3;
          WriteAccount(fx, mine);
        },
-       "\x1b[2J" + red + Lines(28) + brightRed + "[\x1b[1;37;41m Vaulteron Lockout \x1b[1;31;40m]" + red +
+       "\x1b[2J\x1b[H" + red + Lines(28) + brightRed + "[\x1b[1;37;41m Vaulteron Lockout \x1b[1;31;40m]" + red +
            Lines(29) + "\r\n" + white +
            "   Due to a failed attempt at a robbery, you have been automatically locked\r\n" + white +
            "   out of Vaulteron.  You have 3 days left before you can re-enter the bank.\r\n" + red + Lines(78) +

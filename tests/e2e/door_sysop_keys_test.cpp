@@ -149,6 +149,11 @@ TEST_F(SysopKeys, ShellThatFailsShowsItsErrorLocallyAndTheCallerWaits) {
   ASSERT_TRUE(door->WaitForCallerText("SysOp has dropped to DOS, please"));
   EXPECT_TRUE(door->WaitUntil([&] { return door->CallerScreen().Row(7).find("wait...") != std::string::npos; },
                               "the second row of the message"));
+  // Nothing of the logo beside the message (it reaches column 79).
+  for (int row = 6; row <= 12; ++row) {
+    const std::string rest = door->CallerScreen().RowSpan(row, row <= 7 ? 72 : 40, 79);
+    EXPECT_EQ(rest, std::string(rest.size(), ' ')) << row << "\n" << door->CallerScreen().Dump();
+  }
   ASSERT_TRUE(door->WaitForLocalText("in the shell"));
   harness::WriteFileText(go, "");
   ASSERT_TRUE(LocalRowHas(*door, 25, "DOS Error: 3"));
@@ -157,8 +162,46 @@ TEST_F(SysopKeys, ShellThatFailsShowsItsErrorLocallyAndTheCallerWaits) {
   // The work area comes back and the menu goes on; nothing of the error reached the caller.
   EXPECT_TRUE(AtMenu(*door));
   EXPECT_FALSE(door->CallerScreen().Contains("DOS Error"));
+  // The status bar keeps the error over its redraws once a second...
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) door->Pump(harness::Millis{50});
+  EXPECT_NE(door->LocalScreen().Row(25).find("DOS Error: 3"), std::string::npos) << door->LocalScreen().Dump();
+  // ...until the SysOp presses a key.
+  door->LocalKey(Key::kF9);
+  EXPECT_TRUE(door->WaitUntil([&] { return door->LocalScreen().Row(25).find("[F3]: Help") != std::string::npos; },
+                              "the status bar back"));
   door->CallerType("1");
   EXPECT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace door_e2e;
+
+// A SysOp window of 80 x 24 would lose row 25 (the status bar's second line,
+// the F4 and F6 questions): it says what it needs while the call goes on, and
+// shows the screen once it is made large enough.
+TEST_F(SysopKeys, AWindowOf80x24SaysTheScreenNeeds80x25UntilItIsEnlarged) {
+  harness::LaunchOptions options = fx.DoorLaunch();
+  options.consoleRows = 24;
+  options.unsetEnv = {"LINES", "COLUMNS"};  // the size from the terminal, as it changes
+  auto door = StartAtMenu(options);
+  ASSERT_TRUE(LocalRowHas(*door, 1, "The local screen needs 80 x 25 characters;"));
+  EXPECT_TRUE(LocalRowHas(*door, 2, "this window has 80 x 24."));
+  EXPECT_FALSE(door->LocalScreen().Contains("Bank Record of"));
+  door->CallerType("1");  // the caller is served meanwhile
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("\r");
+  ASSERT_TRUE(AtMenu(*door));
+
+  door->ResizeConsole(25, 80);
+  ASSERT_TRUE(LocalRowHas(*door, 25, "[F3]: Help"));
+  EXPECT_TRUE(LocalRowHas(*door, 3, "Bank Record of"));
+  EXPECT_FALSE(door->LocalScreen().Contains("The local screen needs"));
+  door->CallerType("qy");
+  EXPECT_EQ(door->WaitForExit().code, 0);
 }
 
 }  // namespace

@@ -58,6 +58,43 @@ TEST_F(BankOptions, UserListAllAndBySearchTextWithALoanShownNegative) {
   Quit(*door);
 }
 
+// The caller's own line shows the call as it stands, not the stored record:
+// a deposit is still in memory only, and an investment drawing on the call
+// has debited the stored balance with the call's part, which the call keeps
+// until it ends.
+TEST_F(BankOptions, UserListShowsTheCallersOwnLineAsTheCallStands) {
+  WriteBankFile(fx, Concat({Account("John Caller", 0, 0), Account("Bob Saver", 1500, 0)}));
+  auto door = Enter();
+  auto& screen = door->CallerScreen();
+  // 20 minutes invested, all from the call.
+  door->CallerType("81 ");
+  ASSERT_TRUE(door->WaitForCallerText("[Max="));
+  door->CallerType("20\r");
+  ASSERT_TRUE(door->WaitForCallerText("[Max=14]"));
+  door->CallerType("14\r");
+  ASSERT_TRUE(door->WaitForCallerText("(Y/n)"));
+  door->CallerType("y");
+  ASSERT_TRUE(door->WaitForCallerText("Investment made."));
+  door->CallerType(" ");
+  ASSERT_TRUE(AtMenu(*door));
+  door->CallerType("1");
+  ASSERT_TRUE(AmountQuestion(*door, "Deposit Time", "deposit"));
+  door->CallerType("7\r");
+  ASSERT_TRUE(BalanceShows(*door, 6, "7"));
+  ASSERT_TRUE(AtMenu(*door));
+  const harness::Bytes stored = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(I32At(stored, 266), -20);  // what a kill now would leave, the call keeping its 20
+
+  Options(*door, '1');
+  ASSERT_TRUE(door->WaitForCallerText("Enter name to search for, [ENTER] for all:"));
+  door->CallerType("\r");
+  ASSERT_TRUE(door->WaitForCallerText("Press any key..."));
+  EXPECT_EQ(screen.Row(5), "  John Caller                          7             0     Yes      00 Days") << screen.Dump();
+  EXPECT_EQ(screen.Row(6), "  Bob Saver                        1,500             0     Yes      00 Days");
+  door->CallerType(" ");
+  Quit(*door);
+}
+
 // 37 accounts of which 17 match the search: the pause comes after the 16th
 // listed user, however many unlisted records lay between; any key but A goes
 // on with the heading on a clean page, A ends the list at once.

@@ -104,17 +104,19 @@ TEST_F(RuntimeLineTest, ADoorAtAPromptSleepsInPollAndWakesAboutOnceASecond) {
   p->Pump(Millis{200});
   const long before = VoluntarySwitches(p->Pid());
   ASSERT_GE(before, 0);
+#ifdef SYS_poll
+  // Where poll() exists its timeout is an argument to read; ppoll() (the only
+  // one on aarch64) takes a pointer, so there only the wake-ups are counted.
   int longestPollMs = -1;
+#endif
   for (int i = 0; i < 20; ++i) {
     p->Pump(Millis{100});
+#ifdef SYS_poll
     // "<number> <arguments>...": the system call the program is blocked in.
     std::ifstream file("/proc/" + std::to_string(p->Pid()) + "/syscall");
     long number = -1;
-    std::string timeout;
-    if (!(file >> number)) continue;
-#ifdef SYS_poll
-    std::string fds, count;
-    if (number == SYS_poll && file >> fds >> count >> timeout)
+    std::string fds, count, timeout;
+    if (file >> number && number == SYS_poll && file >> fds >> count >> timeout)
       longestPollMs = std::max(longestPollMs, static_cast<int>(std::stol(timeout, nullptr, 16)));
 #endif
   }

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "harness/emulated_program.h"
+
 extern char** environ;
 
 namespace harness {
@@ -78,9 +80,19 @@ std::string ExitStatus::Describe() const {
 
 PtyProgram::PtyProgram(LaunchOptions options, std::source_location where)
     : options_(std::move(options)),
-      caller_(options_.callerTerminal),
+      caller_(options_.callerTerminal, options_.callerRows, options_.callerCols),
       local_(ScreenInput::kUtf8Xterm, options_.consoleRows, options_.consoleCols) {
+  if (options_.secondCallerTerminal) secondCaller_ = std::make_unique<TermScreen>(*options_.secondCallerTerminal);
   Start(where);
+}
+
+const TermScreen& PtyProgram::SecondCallerScreen() const {
+  if (!secondCaller_) {
+    ADD_FAILURE() << "the program was started without a second caller's terminal";
+    static const TermScreen none(ScreenInput::kUtf8Vt100);
+    return none;
+  }
+  return *secondCaller_;
 }
 
 PtyProgram::~PtyProgram() {
@@ -132,7 +144,7 @@ void PtyProgram::Start(const std::source_location& where) {
     ws.ws_col = 80;
     ::ioctl(callerMaster_, TIOCSWINSZ, &ws);
   }
-  if (o.caller == CallerLine::kSocket) {
+  if (o.caller == CallerLine::kSocket || o.caller == CallerLine::kRawSocket) {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
       FAIL_AT_CALLER << "socketpair for the caller line failed: " << std::strerror(errno);
@@ -194,13 +206,15 @@ void PtyProgram::Start(const std::source_location& where) {
   if (o.caller == CallerLine::kPty) port = callerSlavePath_;
   if (callerOnStdio) port = "stdio";
   if (o.caller == CallerLine::kSocket) port = "socket:" + std::to_string(inheritedSocket_);
+  if (o.caller == CallerLine::kRawSocket) port = "raw:" + std::to_string(inheritedSocket_);
   std::vector<std::string> envStrings = BuildEnvironment(o, port);
   std::vector<char*> envp = CStrings(envStrings);
   std::vector<std::string> argStrings;
   argStrings.push_back(o.argv0.empty() ? o.program : o.argv0);
   for (const auto& a : o.args) argStrings.push_back(a);
+  std::string program = o.program;
+  ThroughEmulator(program, argStrings);
   std::vector<char*> argv = CStrings(argStrings);
-  const std::string program = o.program;
   const std::string workDir = o.workingDirectory;
   const int callerSlave = callerSlave_;
   const int inheritedSocket = inheritedSocket_;
@@ -321,6 +335,19 @@ void PtyProgram::CallerType(std::string_view bytes) {
   WriteAll(fd, bytes, "caller's line");
 }
 
+void PtyProgram::ResizeConsole(int rows, int cols) {
+  if (consoleMaster_ < 0) {
+    ADD_FAILURE() << "cannot resize the console: it is no pseudo-terminal";
+    return;
+  }
+  Pump();
+  local_.Resize(rows, cols);
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (::ioctl(consoleMaster_, TIOCSWINSZ, &ws) != 0) ADD_FAILURE() << "TIOCSWINSZ failed: " << std::strerror(errno);
+}
+
 void PtyProgram::CallerKey(Key key, unsigned modifiers) { CallerType(caller_.KeyBytes(key, modifiers)); }
 
 void PtyProgram::LocalType(std::string_view text) { WriteAll(consoleMaster_, text, "local console"); }
@@ -354,7 +381,12 @@ void PtyProgram::ReadFrom(int& fd, std::string* sink, TermScreen* screen) {
     if (n > 0) {
       const std::string_view chunk(buffer, static_cast<std::size_t>(n));
       if (sink != nullptr) sink->append(chunk);
-      if (screen != nullptr) screen->Feed(fd == callerSocket_ ? TelnetData(chunk) : std::string(chunk));
+      if (screen != nullptr) {
+        const bool telnet = fd == callerSocket_ && options_.caller == CallerLine::kSocket;
+        const std::string data = telnet ? TelnetData(chunk) : std::string(chunk);
+        screen->Feed(data);
+        if (screen == &caller_ && secondCaller_) secondCaller_->Feed(data);
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -487,6 +519,7 @@ ExitStatus PtyProgram::WaitForExit(Millis bound, std::source_location where) {
 std::string PtyProgram::Report() const {
   std::string out;
   if (options_.caller != CallerLine::kNone) out += "caller's screen:\n" + caller_.Dump();
+  if (secondCaller_) out += "second caller's screen:\n" + secondCaller_->Dump();
   if (options_.console == Console::kPty) out += "local screen:\n" + local_.Dump();
   if (stdoutPipe_ >= 0 || !stdout_.empty()) out += "standard output:\n" + stdout_ + "\n";
   if (stderrPipe_ >= 0 || !stderr_.empty()) out += "standard error:\n" + stderr_ + "\n";

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ enum class CallerLine {
   // go out as they are (telnet commands included; a data 255 must be doubled);
   // the caller's screen gets the data of the telnet stream.
   kSocket,
+  // The same socket pair carrying the caller's bytes as they are
+  // (VLTRN_PORT=raw:N), as a BBS that does the telnet itself hands them over.
+  kRawSocket,
 };
 enum class Console {
   kPty,       // a pseudo-terminal: controlling terminal, stdin, stdout and stderr
@@ -54,7 +58,12 @@ struct LaunchOptions {
   std::map<std::string, std::string> env;  // set on top of the test's environment
   std::vector<std::string> unsetEnv;
   CallerLine caller = CallerLine::kPty;
-  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs
+  ScreenInput callerTerminal = ScreenInput::kCp437AnsiBbs;  // or kUtf8AnsiBbs, kUtf8Vt100
+  int callerRows = 25;
+  int callerCols = 80;
+  // A second caller's terminal fed the same bytes (a VT100-type window wider
+  // than 80 columns, say), to compare what the two draw.
+  std::optional<ScreenModel> secondCallerTerminal;
   Console console = Console::kPty;
   bool stderrToPipe = false;  // with a console pty: standard error captured separately
   int consoleRows = 25;
@@ -92,23 +101,28 @@ class PtyProgram {
   void LocalType(std::string_view text);
   // A key of the local console as xterm sends it in the mode the program set.
   void LocalKey(Key key, unsigned modifiers = kNoModifier);
+  // The SysOp's window resized: the console's pseudo-terminal gets the new
+  // size (the program is sent SIGWINCH) and the local screen follows.
+  void ResizeConsole(int rows, int cols);
   // The caller drops the line: the caller's master side (or both pipes) is closed.
   void HangUp();
   // With kStdioPipes: the program's input ends / nobody reads its output any more.
   void EndCallerInput();
   void StopReadingCallerOutput();
   void Signal(int signalNumber);
-  // With kSocket: the BBS's own descriptor of the program's end, to take the
-  // call back after the program has ended.
+  // With kSocket or kRawSocket: the BBS's own descriptor of the program's
+  // end, to take the call back after the program has ended.
   int BbsSocket() const { return bbsSocket_; }
 
   // ---- output ----
   const TermScreen& CallerScreen() const { return caller_; }
+  // The second caller's terminal of the options (fails the test when there is none).
+  const TermScreen& SecondCallerScreen() const;
   const TermScreen& LocalScreen() const { return local_; }
   // What went to standard error (with stderrToPipe or headless) and standard output (headless).
   const std::string& Stderr() const { return stderr_; }
   const std::string& Stdout() const { return stdout_; }
-  // With kSocket: every byte that came over the connection, telnet as it was.
+  // With kSocket or kRawSocket: every byte that came over the connection, telnet as it was.
   const std::string& CallerStream() const { return callerStream_; }
 
   // ---- waits: each pumps output; on timeout it adds a test failure (at the
@@ -158,6 +172,7 @@ class PtyProgram {
   bool reaped_ = false;
   ExitStatus status_;
   TermScreen caller_;
+  std::unique_ptr<TermScreen> secondCaller_;
   TermScreen local_;
   std::string stdout_;
   std::string stderr_;

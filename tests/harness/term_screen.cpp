@@ -83,7 +83,17 @@ TermScreen::TermScreen(ScreenInput input, int rows, int cols) : input_(input), r
   vterm_screen_reset(screen_, 1);
 }
 
+TermScreen::TermScreen(const ScreenModel& model) : TermScreen(model.input, model.rows, model.cols) {
+  Feed(model.shownBefore);
+}
+
 TermScreen::~TermScreen() { vterm_free(vt_); }
+
+void TermScreen::Resize(int rows, int cols) {
+  vterm_set_size(vt_, rows, cols);
+  rows_ = rows;
+  cols_ = cols;
+}
 
 int TermScreen::OnBell(void* user) {
   ++static_cast<TermScreen*>(user)->bells_;
@@ -114,17 +124,20 @@ void TermScreen::Feed(std::string_view bytes) {
   if (input_ == ScreenInput::kUtf8Xterm) {
     FeedTerminal(bytes);
   } else {
-    FeedAnsiBbs(bytes);
+    FeedCaller(bytes);
   }
 }
 
-// The ANSI-BBS conventions that an xterm-like emulator lacks are applied here,
-// on the bytes as they came, before the text is converted (CP437) and fed to libvterm.
 void TermScreen::FeedText(const std::string& text) {
   FeedTerminal(input_ == ScreenInput::kCp437AnsiBbs ? Cp437ToUtf8(text) : text);
 }
 
-void TermScreen::FeedAnsiBbs(std::string_view bytes) {
+// The conventions of a caller's terminal that libvterm lacks are applied here,
+// on the bytes as they came, before the text is converted (CP437) and fed to
+// libvterm: for an ANSI-BBS terminal the form feed, the home on ESC[2J and
+// ANSI music; for both kinds ESC[s and ESC[u.
+void TermScreen::FeedCaller(std::string_view bytes) {
+  const bool bbs = input_ != ScreenInput::kUtf8Vt100;
   std::string data = pending_;
   data.append(bytes);
   pending_.clear();
@@ -143,7 +156,7 @@ void TermScreen::FeedAnsiBbs(std::string_view bytes) {
       ++i;
       continue;
     }
-    if (c == '\x0c') {  // a form feed clears the screen of a BBS terminal
+    if (c == '\x0c' && bbs) {  // a form feed clears the screen of a BBS terminal
       out += "\x1b[2J\x1b[H";
       ++i;
       continue;
@@ -178,7 +191,7 @@ void TermScreen::FeedAnsiBbs(std::string_view bytes) {
     }
     const std::string params = data.substr(i + 2, j - i - 2);
     const char final = data[j];
-    if (final == 'M' && params.empty()) {
+    if (final == 'M' && params.empty() && bbs) {
       inTune_ = true;
     } else if (final == 's' && params.empty()) {
       // ANSI.SYS save and restore of the cursor (libvterm reads CSI s as setting margins).
@@ -190,13 +203,13 @@ void TermScreen::FeedAnsiBbs(std::string_view bytes) {
       out += "\x1b[" + std::to_string(savedRow_) + ";" + std::to_string(savedCol_) + "H";
     } else {
       out.append(data, i, j - i + 1);
-      if (final == 'J' && params == "2") out += "\x1b[H";
+      if (final == 'J' && params == "2" && bbs) out += "\x1b[H";
     }
     i = j + 1;
   }
   // A UTF-8 character cut between two reads waits for its rest: the emulator
   // would take the two halves for two broken characters.
-  if (input_ == ScreenInput::kUtf8AnsiBbs && pending_.empty()) {
+  if (input_ != ScreenInput::kCp437AnsiBbs && pending_.empty()) {
     const std::size_t cut = IncompleteUtf8Tail(out);
     pending_ = out.substr(out.size() - cut);
     out.resize(out.size() - cut);
@@ -280,6 +293,29 @@ std::string TermScreen::KeyBytes(Key key, unsigned modifiers) {
   char buffer[64];
   std::size_t n;
   while ((n = vterm_output_read(vt_, buffer, sizeof buffer)) > 0) out.append(buffer, n);
+  return out;
+}
+
+std::string DifferentCells(const TermScreen& a, const TermScreen& b, int rows, int cols, int limit) {
+  std::string out;
+  int count = 0;
+  for (int row = 1; row <= rows; ++row) {
+    for (int col = 1; col <= cols; ++col) {
+      const Cell x = a.CellAt(col, row), y = b.CellAt(col, row);
+      const auto shown = [](const Cell& c) { return c.text.empty() ? std::string(" ") : c.text; };
+      if (shown(x) == shown(y) && x.foreground == y.foreground && x.background == y.background &&
+          x.bold == y.bold && x.blink == y.blink && x.reverse == y.reverse)
+        continue;
+      if (++count > limit) continue;
+      const auto describe = [&](const Cell& c) {
+        return "\"" + shown(c) + "\" " + std::to_string(c.foreground) + " on " + std::to_string(c.background) +
+               (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "");
+      };
+      out += "column " + std::to_string(col) + ", row " + std::to_string(row) + ": " + describe(x) + " / " +
+             describe(y) + "\n";
+    }
+  }
+  if (count > limit) out += "... " + std::to_string(count - limit) + " more\n";
   return out;
 }
 

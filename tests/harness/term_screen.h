@@ -1,12 +1,21 @@
 #pragma once
 // A terminal screen kept by libvterm, independent of the door's own ANSI
-// interpreter.  Three flavours:
-//  - the caller's ANSI-BBS terminal: bytes are CP437, ESC[2J and a form feed
-//    clear the screen AND home the cursor, ESC[s and ESC[u save and restore
-//    the cursor, and ANSI music (ESC[M ... Ctrl-N) is taken off the stream as a tune;
-//  - the same ANSI-BBS terminal set to UTF-8 (a caller over SSH, or a BBS
-//    client in its UTF-8 mode): bytes are UTF-8, the rest as above;
+// interpreter.  Four flavours:
+//  - the caller's ANSI-BBS terminal (SyncTERM, NetRunner, a DOS client on
+//    ANSI.SYS): bytes are CP437, ESC[2J and a form feed clear the screen AND
+//    home the cursor, ESC[s and ESC[u save and restore the cursor, and ANSI
+//    music (ESC[M ... Ctrl-N) is taken off the stream as a tune;
+//  - the same ANSI-BBS terminal set to UTF-8 (a BBS client in its UTF-8
+//    mode): bytes are UTF-8, the rest as above;
+//  - a VT100-type caller (xterm, PuTTY, tmux, an SSH or telnet client in a
+//    terminal window): bytes are UTF-8, ESC[2J clears without moving the
+//    cursor, a form feed is a line feed, ESC[M deletes a line (no music),
+//    ESC[s and ESC[u save and restore the cursor as xterm does; usually wider
+//    than 80 columns, so nothing wraps at column 80;
 //  - the local console: UTF-8 as ncurses writes it, xterm behaviour.
+// All of them share libvterm's handling of the last column: a character
+// written there leaves the cursor on it, and the next printable character
+// wraps first (a CR, LF or cursor move in between cancels the wrap).
 // Rows and columns count from 1, as the door's screens do (row 1 is the top).
 #include <cstdint>
 #include <string>
@@ -18,7 +27,17 @@ struct VTermScreen;
 
 namespace harness {
 
-enum class ScreenInput { kCp437AnsiBbs, kUtf8AnsiBbs, kUtf8Xterm };
+enum class ScreenInput { kCp437AnsiBbs, kUtf8AnsiBbs, kUtf8Vt100, kUtf8Xterm };
+
+// A terminal model and its size, for a second screen fed the same bytes.
+struct ScreenModel {
+  ScreenInput input = ScreenInput::kUtf8Vt100;
+  int rows = 25;
+  int cols = 100;
+  // Bytes the terminal showed before the program started (what the BBS left
+  // there, the cursor somewhere below); they count as received.
+  std::string shownBefore;
+};
 
 // Keys as the terminal sends them (in its current keypad mode).
 enum class Key {
@@ -67,6 +86,7 @@ struct Cell {
 class TermScreen {
  public:
   explicit TermScreen(ScreenInput input, int rows = 25, int cols = 80);
+  explicit TermScreen(const ScreenModel& model);
   ~TermScreen();
   TermScreen(const TermScreen&) = delete;
   TermScreen& operator=(const TermScreen&) = delete;
@@ -74,6 +94,8 @@ class TermScreen {
   // Bytes as the program sent them.
   void Feed(std::string_view bytes);
 
+  // A window made larger or smaller, as a terminal emulator does it.
+  void Resize(int rows, int cols);
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   // The row's text as UTF-8, trailing blanks removed.
@@ -102,7 +124,7 @@ class TermScreen {
 
  private:
   void FeedTerminal(std::string_view bytes);
-  void FeedAnsiBbs(std::string_view bytes);
+  void FeedCaller(std::string_view bytes);
   // Text between the ANSI-BBS sequences, in the screen's character set, to libvterm.
   void FeedText(const std::string& text);
   static int OnBell(void* user);
@@ -121,5 +143,11 @@ class TermScreen {
   int savedCol_ = 1;
   std::string received_;
 };
+
+// The cells of rows 1..rows, columns 1..cols that differ between two screens
+// (character, colours, bold, blink, reverse), one line each, at most `limit`
+// of them; empty when the regions agree.
+std::string DifferentCells(const TermScreen& a, const TermScreen& b, int rows = 25, int cols = 80,
+                           int limit = 20);
 
 }  // namespace harness

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -65,6 +66,35 @@ TEST(CallerLine, ADeviceThatCannotBeOpenedGivesNoLine) {
   EXPECT_EQ(platform::OpenCallerLine(1, &error), nullptr);
   EXPECT_NE(error.find("/nonexistent/tty"), std::string::npos);
   unsetenv("VLTRN_PORT");
+}
+
+// The door reads a few KB ahead and no more: a caller typing faster than the
+// door reads is held back by the terminal (the master's writes would block)
+// and, with the type-ahead used, the hang-up is still seen.
+TEST(CallerLine, APseudoTerminalHoldsAFastTypistBack) {
+  Pty pty;
+  setenv("VLTRN_PORT", pty.SlaveName().c_str(), 1);
+  auto line = platform::OpenCallerLine(1);
+  unsetenv("VLTRN_PORT");
+  ASSERT_NE(line, nullptr);
+  fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+  const std::string chunk(1024, 'k');
+  std::size_t typed = 0;
+  bool heldBack = false;
+  for (int i = 0; i < 16384 && !heldBack; ++i) {  // up to 16 MB
+    const ssize_t n = write(pty.master, chunk.data(), chunk.size());
+    if (n > 0) typed += static_cast<std::size_t>(n);
+    else heldBack = n < 0 && errno == EAGAIN;
+    EXPECT_TRUE(line->DataWaiting() || typed == 0);
+  }
+  EXPECT_TRUE(heldBack) << typed << " bytes taken without the terminal ever holding the typist back";
+  std::size_t received = 0;
+  while (received < typed && line->DataWaiting() && line->Receive() == 'k') ++received;
+  EXPECT_EQ(received, typed);
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_FALSE(line->CarrierDetect());
+  line->Release();
 }
 
 TEST(CallerLine, PseudoTerminalCarriesRawBytesAndDropsCarrierOnHangUp) {

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/record_file.h"
 
 
 namespace {
@@ -131,6 +135,31 @@ TEST(Paths, FileModifiedTimeIsLocalTime) {
   EXPECT_EQ(t->minute, 6);
   EXPECT_EQ(t->second, 42);
   EXPECT_FALSE(platform::FileModifiedTime(dir.File("NONE")).has_value());
+}
+
+// Dates past 2038 (a 32-bit time would wrap to 1901) and a file past 4 GiB,
+// on every target: the clock's conversion and the file's own time stamp.
+TEST(Paths, DatesAfter2038AndOffsetsPast4GiB) {
+  // 2040-02-29 12:00:00 UTC, in the middle of a day in every time zone.
+  const std::int64_t leapDay2040 = 2214129600;
+  const platform::LocalTime t = platform::LocalTimeOf(leapDay2040);
+  EXPECT_EQ(t.year, 2040);
+  EXPECT_EQ(t.month, 2);
+  EXPECT_EQ(t.day, 29);
+  TempDir dir;
+  WriteBytes(dir.File("F"), {1});
+  const timespec times[2] = {{static_cast<std::time_t>(leapDay2040), 0}, {static_cast<std::time_t>(leapDay2040), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.File("F").c_str(), times, 0), 0);
+  const auto stamp = platform::FileModifiedTime(dir.File("F"));
+  ASSERT_TRUE(stamp.has_value());
+  EXPECT_EQ(stamp->year, 2040);
+  // A sparse file of 5 GiB: its size and a record beyond 4 GiB.
+  platform::RecordFile file;
+  file.Create(dir.File("BIG"), 8);
+  const std::uint64_t index = (std::uint64_t{5} << 30) / 8;
+  file.Write(index, std::vector<std::uint8_t>(8, 7));
+  EXPECT_EQ(file.SizeInBytes(), (std::uint64_t{5} << 30) + 8);
+  EXPECT_EQ(file.Read(index), std::vector<std::uint8_t>(8, 7));
 }
 
 }  // namespace

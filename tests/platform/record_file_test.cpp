@@ -4,10 +4,12 @@
 
 #include "support/bytes.h"
 #include "support/temp_dir.h"
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -103,15 +105,23 @@ TEST(RecordFileDeathTest, AFileThatMayOnlyBeReadIsReadAndAWriteReportsTheRefusal
 }
 
 TEST(RecordFileDeathTest, WriteErrorIsARunTimeError) {
+  TempDir dir;
+  const std::string path = dir.File("DATA.DAT");
+  WriteBytes(path, {});
   EXPECT_EXIT(
       {
         platform::RecordFile file;
-        if (!file.Open("/dev/full", 8)) std::exit(99);
-        file.Write(0, Filled(8, 1));
+        if (!file.Open(path, 8)) std::exit(99);
+        // A file size limit makes the write fail as a full disk does (it
+        // leaves room for the report on standard error).
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(98);
+        file.Write(1024, Filled(8, 1));
         file.Sync();
       },
-      ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode),
-      std::string("/dev/full.*") + std::strerror(ENOSPC));
+      ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode), "DATA.DAT.*" + std::string(std::strerror(EFBIG)));
 }
 
 TEST(RecordFileDeathTest, CreateInMissingDirectoryIsARunTimeError) {

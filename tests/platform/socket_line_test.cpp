@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -26,9 +27,9 @@ struct Connection {
   }
   // The line on a copy of the door's descriptor, as the BBS hands it down
   // while it keeps its own.
-  std::unique_ptr<platform::CallerLine> Open(std::string* error = nullptr) const {
+  std::unique_ptr<platform::CallerLine> Open(std::string* error = nullptr, const std::string& kind = "socket:") const {
     const int inherited = dup(door);
-    setenv("VLTRN_PORT", ("socket:" + std::to_string(inherited)).c_str(), 1);
+    setenv("VLTRN_PORT", (kind + std::to_string(inherited)).c_str(), 1);
     auto line = platform::OpenCallerLine(1, error);
     unsetenv("VLTRN_PORT");
     if (!line) close(inherited);
@@ -88,6 +89,57 @@ TEST(SocketLine, TelnetInKeysOutAndThe255Doubled) {
   line->Drain();
   EXPECT_EQ(c.CallerReads(), "Hello \xff\xff\xfe\r\n");
   line->Release();
+}
+
+// raw:N: the BBS did the telnet; every byte is the caller's own, both ways.
+TEST(SocketLine, ARawSocketCarriesTheCallersBytesAsTheyAre) {
+  Connection c;
+  auto line = c.Open(nullptr, "raw:");
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->CarrierDetect());
+  // A typed 255 is one key and the key after it is not lost; what would be
+  // telnet on a telnet line is data here, CR NUL and CR LF included.
+  c.CallerSends("\xff" "1\xff\xfb\x01" "2\r\0\r\n"s);
+  ASSERT_TRUE(WaitReadable(line->WaitDescriptor()));
+  EXPECT_EQ(Keys(*line), "\xff" "1\xff\xfb\x01" "2\r\0\r\n"s);
+  line->Send("\xff\xfe|\xff\xff");
+  line->Drain();
+  EXPECT_EQ(c.CallerReads(), "\xff\xfe|\xff\xff");  // nothing doubled
+  line->Release();
+}
+
+// A caller who types (or pastes, or floods) faster than the door reads is held
+// back by the connection: the door keeps a few KB of type-ahead and leaves
+// the rest in the socket, whose buffers then fill until the sender must wait.
+// Nothing typed is lost or reordered meanwhile.
+TEST(SocketLine, TypeAheadIsBoundedAndTheSenderIsHeldBack) {
+  for (const std::string kind : {"socket:", "raw:"}) {
+    SCOPED_TRACE(kind);
+    Connection c;
+    auto line = c.Open(nullptr, kind);
+    ASSERT_NE(line, nullptr);
+    fcntl(c.caller, F_SETFL, fcntl(c.caller, F_GETFL) | O_NONBLOCK);
+    std::string chunk(4096, ' ');
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>('a' + i % 26);
+    std::size_t sent = 0;
+    bool heldBack = false;
+    for (int i = 0; i < 4096 && !heldBack; ++i) {  // up to 16 MB
+      const ssize_t n = send(c.caller, chunk.data(), chunk.size(), MSG_DONTWAIT);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+      else heldBack = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+      EXPECT_TRUE(line->DataWaiting());  // the door looks at its line as the key reader does
+    }
+    EXPECT_TRUE(heldBack) << sent << " bytes taken without the sender ever waiting";
+    // Every byte arrives, in order.
+    std::size_t received = 0;
+    bool inOrder = true;
+    while (received < sent && line->DataWaiting()) {
+      if (line->Receive() != 'a' + static_cast<int>(received % 4096 % 26)) inOrder = false;
+      ++received;
+    }
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(inOrder);
+  }
 }
 
 TEST(SocketLine, CarrierIsTheCallerKeepingTheConnection) {
@@ -157,6 +209,9 @@ TEST(SocketLine, WhatIsNotAConnectedStreamSocketIsRefused) {
       {"socket:" + std::to_string(pipeFds[0]), "not a socket"},
       {"socket:" + std::to_string(datagrams[0]), "not a stream socket"},
       {"socket:" + std::to_string(unconnected), "not connected"},
+      {"raw:", "not a descriptor number"},
+      {"raw:" + std::to_string(pipeFds[0]), "not a socket"},
+      {"raw:" + std::to_string(unconnected), "not connected"},
   };
   for (const auto& c : cases) {
     setenv("VLTRN_PORT", c.value.c_str(), 1);

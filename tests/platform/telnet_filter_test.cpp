@@ -49,6 +49,32 @@ TEST(TelnetFilter, TakesTheDataOutOfTheStream) {
   for (const auto& c : cases) EXPECT_EQ(Filtered(c.reads), c.data) << c.what;
 }
 
+// Streams no client sends but a hostile or broken one: none of them may
+// swallow the keys after it.  A subnegotiation is given up after 1 KB
+// (no real one comes near it) and the stream is data again.
+TEST(TelnetFilter, HostileSubnegotiationsGiveTheKeysAfterThemBack) {
+  const std::string sb = "\xff\xfa\x18"s;  // IAC SB TERMINAL-TYPE
+  std::string pairs;  // escaped 255s, for ever
+  for (int i = 0; i < 3000; ++i) pairs += "\xff\xff";
+  std::vector<std::string> oneByteReads;
+  for (const char c : sb + std::string(2000, 'x') + "1y") oneByteReads.emplace_back(1, c);
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::string data;
+  } cases[] = {
+      // The option byte and 1,023 more fill the 1 KB; the rest is data.
+      {"SB with no SE", {sb + std::string(2000, 'x') + "1y"}, std::string(2000 - 1023, 'x') + "1y"},
+      {"SB with no SE, one byte per read", oneByteReads, std::string(2000 - 1023, 'x') + "1y"},
+      {"SB of exactly 1 KB is still one", {sb + std::string(1023, 'x') + "\xff\xf0" "k"}, "k"},
+      {"SB of escaped 255s with no SE", {sb + pairs + "ok"}, std::string(3000 - 1023, '\xff') + "ok"},
+      {"SB inside SB", {sb + "ab" + sb + "cd\xff\xf0" "k"}, "k"},
+      {"SB ended by another command", {sb + "ab\xff\xfb\x01" "k"}, "k"},
+      {"IAC as the stream's last byte, then keys", {"a\xff", "\xf1" "b"}, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Filtered(c.reads), c.data) << c.what;
+}
+
 TEST(TelnetFilter, EscapeDoublesEvery255AndNothingElse) {
   EXPECT_EQ(platform::TelnetEscape("abc\r\n"), "abc\r\n");
   EXPECT_EQ(platform::TelnetEscape("\xff"), "\xff\xff");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "door/runtime/colour_text.h"
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
@@ -49,7 +52,38 @@ TEST_F(ColourTextTest, ColoursReachOnlyAnAnsiCaller) {
   ClearSent();
   SetColours(14, 1);
   DoorClearScreen();
-  EXPECT_EQ(Sent(), "\x1b[1;33m\x1b[44m\x1b[2J");
+  EXPECT_EQ(Sent(), "\x1b[1;33m\x1b[44m\x1b[2J\x1b[H");
+}
+
+// A row that fills the last column goes on at the next row's start on the
+// caller's terminal too, wherever the place of the cursor is known.
+TEST_F(ColourTextTest, AWrapAtColumnEightyIsFollowedByTheNextRowsPlace) {
+  Start();
+  const std::string row(80, '-');
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    std::string text, sent;
+  };
+  const Case cases[] = {
+      {"after a clear", [] { DoorClearScreen(); }, row + "x", "\x1b[2J\x1b[H" + row + "\x1b[2;1Hx"},
+      {"after a placing", [] { DoorGotoXY(71, 5); }, std::string(12, 'a'), "\x1b[5;71H" + std::string(10, 'a') + "\x1b[6;1Haa"},
+      {"after ESC[H in the text", [] {}, "\x1b[3;1H" + row + row, "\x1b[3;1H" + row + "\x1b[4;1H" + row + "\x1b[5;1H"},
+      // The window scrolled: a taller terminal did not, so its row is not known.
+      {"after a scroll", [] { DoorGotoXY(1, 23); }, "\r\n" + row + "x", "\x1b[23;1H\r\n" + row + "x"},
+      // The screen ignored a move past its edge that a terminal would clamp.
+      {"after a refused move", [] { DoorGotoXY(1, 4); }, "\x1b[2A\x1b[9A" + row, "\x1b[4;1H\x1b[2A\x1b[9A" + row},
+      {"in the bottom row", [] { DoorGotoXY(1, 23); }, row + "x", "\x1b[23;1H" + row + "x"},
+      {"after ESC[255D from column 1", [] { DoorGotoXY(1, 7); }, "\x1b[255D" + row, "\x1b[7;1H\x1b[255D" + row + "\x1b[8;1H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    DoorWrite(c.text);
+    FlushDoorOutput();
+    EXPECT_EQ(Sent(), c.sent);
+    ClearSent();
+  }
 }
 
 TEST_F(ColourTextTest, SaveAndRestoreColourUseTheLocalAttribute) {
@@ -104,6 +138,13 @@ TEST_F(ColourTextTest, WorkTextWrapsBeforeAWordThatWouldPassColumnEighty) {
   ShowWorkText("First line`| second row");
   EXPECT_EQ(Row(8).substr(39, 6), "First ");
   EXPECT_EQ(Row(9).substr(39, 16), "line second row ");
+
+  // A word with a row break that would not fit after a nearly full row goes
+  // to the next row, not to the one after it.
+  ShowWorkText("Name: [" + std::string(24, 'n') + "] `|Location: here `|SysOp");
+  EXPECT_EQ(Row(8).substr(39, 33), "Name: [" + std::string(24, 'n') + "] ");
+  EXPECT_EQ(Row(9).substr(39, 15), "Location: here ");
+  EXPECT_EQ(Row(10).substr(39, 6), "SysOp ");
 
   const std::string longWord(45, 'w');
   ShowWorkText("a " + longWord);

@@ -61,13 +61,19 @@ TEST_F(KeyInputTest, InactivityWarningThenAKeyRepaintsTheWorkArea) {
   gSession.colourN = 7;
   DoorGotoXY(40, 6);
   DoorWrite("Work area text");
+  DoorGotoXY(79, 9);
+  DoorWrite("#");  // the logo's last column
   DoorGotoXY(45, 10);
+  SetColours(14, 1);  // an input field's colours
   const double start = Now();
-  std::string rowSixDuringWarning, rowSevenDuringWarning;
+  std::string rowSixDuringWarning, rowSevenDuringWarning, rowNineDuringWarning;
+  int backgroundDuringWarning = -1;
   clock.onWait = [&] {
     if (Now() - start >= 130 && rowSixDuringWarning.empty()) {
       rowSixDuringWarning = Row(6).substr(39, 31);
       rowSevenDuringWarning = Row(7).substr(39, 34);
+      rowNineDuringWarning = Row(9).substr(39, 40);
+      backgroundDuringWarning = console->Screen().At(60, 9).attr / 16;
       console->TypeKeys("k");
     }
     return false;
@@ -75,6 +81,10 @@ TEST_F(KeyInputTest, InactivityWarningThenAKeyRepaintsTheWorkArea) {
   EXPECT_EQ(DoorReadKey(), 'k');
   EXPECT_EQ(rowSixDuringWarning, "WARNING: Inactivity timeout in ");
   EXPECT_EQ(rowSevenDuringWarning, "20 seconds, please press a key... ");
+  EXPECT_EQ(rowNineDuringWarning, std::string(40, ' '));  // columns 40..79 all blank
+  EXPECT_EQ(backgroundDuringWarning, 0);
+  EXPECT_EQ(Row(9)[78], '#');
+  EXPECT_EQ(console->Screen().Attribute(), 14 + 16 * 1);  // the field's colours back
   EXPECT_NE(Sent().find("\a\x1b[1;31mWARNING: Inactivity timeout in"), std::string::npos);
   EXPECT_EQ(Row(6).substr(39, 30), PadTo("Work area text", 30));
   EXPECT_EQ(Row(7).substr(39, 39), std::string(39, ' '));

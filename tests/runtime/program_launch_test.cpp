@@ -15,6 +15,7 @@
 #include "door/runtime/launch_result.h"
 #include "door/runtime/program_lookup.h"
 #include "door/runtime/redirection.h"
+#include "platform/paths.h"
 #include "platform/process_launcher.h"
 #include "support/temp_dir.h"
 
@@ -87,6 +88,38 @@ TEST_F(LookupTest, OrderOfNamesAndDirectories) {
     }
     for (const auto& f : c.files) std::filesystem::remove(real(f));
   }
+}
+
+// A relative COMSPEC names a program of the door's own directory (then
+// PATH), never one that sits in the directory the BBS started the door in.
+TEST_F(LookupTest, ARelativeComspecIsLookedForInTheDoorsDirectory) {
+  const char* saved = std::getenv("COMSPEC");
+  const std::string savedComspec = saved != nullptr ? saved : "";
+  const char* savedPathValue = std::getenv("PATH");
+  const std::string savedPath = savedPathValue != nullptr ? savedPathValue : "";
+  testsupport::TempDir door;
+  const std::string savedProgram = platform::ProgramPath();
+  platform::SetProgramPath((door.Path() + "VLTRN").c_str());
+  Make(cwd.File("planted"));  // the current directory: never taken
+  setenv("PATH", PathList().c_str(), 1);
+  setenv("COMSPEC", "planted -x", 1);
+  auto interpreter = FindInterpreter();
+  ASSERT_TRUE(interpreter.has_value());
+  EXPECT_NE(interpreter->path, cwd.File("planted"));
+  EXPECT_NE(interpreter->path, "planted");
+  Make(path2.File("planted"));  // in PATH: found there
+  interpreter = FindInterpreter();
+  ASSERT_TRUE(interpreter.has_value());
+  EXPECT_EQ(interpreter->path, path2.File("planted"));
+  EXPECT_EQ(interpreter->arguments, "-x ");
+  Make(door.File("planted"));  // beside the door: first
+  interpreter = FindInterpreter();
+  ASSERT_TRUE(interpreter.has_value());
+  EXPECT_EQ(interpreter->path, door.File("planted"));
+  platform::SetProgramPath(savedProgram.c_str());
+  setenv("COMSPEC", savedComspec.c_str(), 1);
+  if (saved == nullptr) unsetenv("COMSPEC");
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(LookupTest, EmptyNameWithoutAnInterpreterIsABadName) {

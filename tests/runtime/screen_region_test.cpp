@@ -16,11 +16,13 @@ TEST_F(ScreenRegionTest, ARedrawRepaintsTheCallerAndTheLocalScreenAsSaved) {
   Start();
   DoorGotoXY(40, 6);
   DoorWrite("\x1b[0;37m\x1b[44m Title \x1b[40m\x1b[1;33mvalue");
+  DoorGotoXY(79, 12);
+  DoorWrite("#");  // the far corner (the logo reaches column 79)
   std::vector<platform::Cell> before;
   for (int c = 40; c <= 79; ++c) before.push_back(console->Screen().At(c, 6));
   SaveRegion(40, 6, 39, 6);
   BlankRegion(40, 6, 39, 6);
-  EXPECT_EQ(Row(6).substr(39, 39), std::string(39, ' '));
+  for (int row = 6; row <= 12; ++row) EXPECT_EQ(Row(row).substr(39, 40), std::string(40, ' ')) << row;
   ClearSent();
   RedrawRegion(40, 6, 39, 6);
   for (int c = 40; c <= 79; ++c) EXPECT_EQ(console->Screen().At(c, 6), before[static_cast<std::size_t>(c - 40)]) << c;

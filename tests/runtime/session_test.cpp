@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "door/runtime/door_output.h"
 #include "door/runtime/door_screen.h"
@@ -108,6 +111,37 @@ TEST_F(SessionTest, MissingDropFileIsReportedAndEndsWithCodeZero) {
         InitLinkhaven(dir.Path());
       },
       ExitedWithCode(0), "DORINFO4\\.DEF not found!");
+}
+
+// A drop file that is there but cannot be read says why; a process with no
+// descriptor left is a run-time error in the system's words, not "not found".
+TEST_F(SessionTest, UnreadableDropFileSaysWhatTheSystemSaid) {
+  DropFile drop;
+  testsupport::WriteBytes(dir / "DORINFO1.DEF", Bytes(drop.Text()));
+  SetCommandLine(std::vector<std::string>{"-N1"});
+#ifndef __SANITIZE_ADDRESS__
+  // (The sanitizers' own checks need a descriptor at every virtual call.)
+  EXPECT_EXIT(
+      {
+        UseHeadlessConsole();
+        // Every descriptor from the lowest free one on is over the limit.
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(lowest);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::exit(98);
+        InitLinkhaven(dir.Path());
+      },
+      ExitedWithCode(2), "Run-time error: .*DORINFO1\\.DEF: " + std::string(std::strerror(EMFILE)));
+#endif
+  std::filesystem::create_directory(dir / "DORINFO2.DEF");
+  SetCommandLine(std::vector<std::string>{"-N2"});
+  EXPECT_EXIT(
+      {
+        UseHeadlessConsole();
+        InitLinkhaven(dir.Path());
+      },
+      ExitedWithCode(0), "DORINFO2\\.DEF not found!\n.*" + std::string(std::strerror(EISDIR)));
 }
 
 TEST_F(SessionTest, LocalModeOpensNoLine) {
@@ -301,7 +335,7 @@ TEST_F(SessionTest, TimeLimitClearsTheScreenShowsTheTextAndEnds) {
         });
         CheckSession(false);
       },
-      ExitedWithCode(0), "sent=\\[\x1b\\[0m\x1b\\[1;31m\x1b\\[2J\r\n . Time limit exceeded, exiting!\r\n\\] attr=12");
+      ExitedWithCode(0), "sent=\\[\x1b\\[0m\x1b\\[1;31m\x1b\\[2J\x1b\\[H\r\n . Time limit exceeded, exiting!\r\n\\] attr=12");
 }
 
 TEST_F(SessionTest, SuspendedChecksNeitherEndTheSessionNorDrawTheBar) {
