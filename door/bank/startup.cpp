@@ -32,6 +32,7 @@
 #include "door/bank/main_screen.h"
 #include "door/bank/node_placeholders.h"
 #include "door/bank/passbook.h"
+#include "door/bank/owed_bbs_charges.h"
 #include "door/bank/pause.h"
 #include "door/bank/save_on_exit.h"
 #include "door/bank/unknown_switches.h"
@@ -446,6 +447,7 @@ void RunCall() {
   DeliverCheques();
   DeliverMessages();
   CollectLoanPayments();
+  CollectOwedBbsCharges();
   MainMenu();
   LeaveBank(false);
 }
