@@ -2,7 +2,9 @@
 // console: the time from one key to the wait for the next, and the records
 // the list read for it, for End, Home, PgDn, PgUp, a one-line scroll and a
 // search, at 10,000 and 100,000 accounts (or the counts given), against a
-// read of the same file with 1 MiB reads timed in the same run.
+// read of the same file with 1 MiB reads timed in the same run: the opening
+// (every seal checked) against a read of the whole file, a search against a
+// read of the records it looked at.
 // Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BENCH=ON
 //      cmake --build build-bench -j6 && build-bench/bin/dfm_bench [runs] [accounts...]
 #include <unistd.h>
@@ -95,6 +97,9 @@ void Browse(int accounts, int runs) {
     console.Extended("Home", dfm::kScanHome);
     dfm::SearchText().clear();
     console.Typed("Search from the top (F), match halfway", "fneedle\r");
+    console.Extended("", dfm::kScanHome);
+    // Ctrl-Y empties the search text offered again.
+    console.Typed("Search for a name found nowhere", "f\x19nobody at all\r");
     platform::SetConsole(std::move(owned));
     const auto start = Clock::now();
     dfm::UserEditor();
@@ -126,8 +131,15 @@ void Browse(int accounts, int runs) {
     std::printf("  %-46s min %9.3f ms   median %9.3f ms   %llu records read\n", name.c_str(), t.min, t.median,
                 static_cast<unsigned long long>(s.reads));
   }
-  const bench::Timing search = bench::Summarise(samples["Search from the top (F), match halfway"].ms);
-  bench::PrintRatio("search halfway / read of the whole file", search, readT);
+  const bench::Timing opened = bench::Summarise(opening);
+  bench::PrintRatio("opening / read of the file", opened, readT);
+  // A search against a read of as many records as it looked at.
+  for (const char* name : {"Search from the top (F), match halfway", "Search for a name found nowhere"}) {
+    const Sample& s = samples[name];
+    const double share = static_cast<double>(s.reads) / accounts;
+    bench::PrintRatio((std::string(name) + " / read of its records").c_str(), bench::Summarise(s.ms),
+                      bench::Timing{readT.min * share, readT.median * share});
+  }
 }
 
 }  // namespace

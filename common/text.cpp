@@ -94,6 +94,19 @@ bool SameUpperCased(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool ContainsUpperCased(std::string_view text, std::string_view upperNeedle) {
+  text = text.substr(0, kMaxText);
+  if (upperNeedle.empty()) return true;
+  if (upperNeedle.size() > text.size()) return false;
+  const std::size_t last = text.size() - upperNeedle.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    std::size_t i = 0;
+    while (i < upperNeedle.size() && UpperChar(text[at + i]) == upperNeedle[i]) ++i;
+    if (i == upperNeedle.size()) return true;
+  }
+  return false;
+}
+
 std::string PadRight(std::string_view text, std::size_t width) {
   std::string out(text);
   if (out.size() < width) out.append(width - out.size(), ' ');

@@ -21,6 +21,8 @@ std::string UpperCase(std::string_view text);  // a..z only
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }  // a..z only
 // UpperCase(a) == UpperCase(b), compared in place without a copy of either.
 bool SameUpperCased(std::string_view a, std::string_view b);
+// UpperCase(text) holds `upperNeedle` (already upper-cased), in place.
+bool ContainsUpperCased(std::string_view text, std::string_view upperNeedle);
 std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string TrimLeft(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/cp437.h"
+#include "common/lstring.h"
 #include "common/text.h"
 #include "datafile-manager/bank_hold.h"
 #include "datafile-manager/data_files.h"
@@ -163,6 +164,8 @@ void ListBrowser::Scroll(std::int64_t lines) {
 
 std::uint64_t ListBrowser::FirstMatchFromCursor() {
   const std::string wanted = UpperCase(SearchText());
+  const std::size_t fieldAt = setup_.searchFieldOffset;
+  const std::size_t fieldWidth = setup_.searchFieldWidth;
   const std::size_t size = setup_.recordSize;
   const std::uint64_t perRead = std::max<std::size_t>(1, kSearchReadBytes / size);
   const std::uint64_t count = nav_.Count();
@@ -175,7 +178,7 @@ std::uint64_t ListBrowser::FirstMatchFromCursor() {
     if (!file_.Read(first, chunk)) break;
     for (std::uint64_t k = 0; k < n; ++k) {
       const auto record = std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(k) * size, size);
-      if (UpperCase(setup_.searchField(record)).find(wanted) != std::string::npos) return first + k + 1;
+      if (ContainsUpperCased(LStringView(record.subspan(fieldAt, fieldWidth)), wanted)) return first + k + 1;
     }
   }
   return count + 1;

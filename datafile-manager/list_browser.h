@@ -7,6 +7,8 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/record_layout.h"
@@ -24,8 +26,11 @@ struct ListSetup {
   std::string header;
   std::string help;
   std::string emptyMessage;
-  std::function<std::string(std::span<const std::uint8_t>)> line;         // 78 characters
-  std::function<std::string(std::span<const std::uint8_t>)> searchField;  // the first column
+  std::function<std::string(std::span<const std::uint8_t>)> line;  // 78 characters
+  // The first column, the text a search looks in: where its length-prefixed
+  // text lies in a record, so that a search reads it in place.
+  std::size_t searchFieldOffset = 0;
+  std::size_t searchFieldWidth = 0;
   std::function<void(ListBrowser&)> enter;
   std::function<void(ListBrowser&)> del;
   // What a record is, for the question before a delete ("account").
@@ -107,8 +112,37 @@ class ListBrowser {
 
 namespace dfm {
 
-// The list of a file of R records: its lines and its search field come from
-// the decoded records; Enter and Del are the editor's to set.
+// Where a text member of R lies in its bytes, found through R's description.
+template <class R>
+class TextFieldPlace {
+ public:
+  explicit TextFieldPlace(std::string R::*member) : member_(member) { R::Describe(*this); }
+  std::size_t offset = 0;
+  std::size_t width = 0;
+
+  template <class C, class M>
+  void Scalar(std::string_view, std::size_t at, M R::*member, layout::Meta = {}) {
+    if constexpr (std::is_same_v<M, std::string>) {
+      if (member == member_) {
+        offset = at;
+        width = C::kWidth;
+      }
+    }
+  }
+  template <class C, class M>
+  void Array(std::string_view, std::size_t, M R::*, layout::Meta = {}) {}
+  template <class S>
+  void Record(std::string_view, std::size_t, S R::*) {}
+  template <class M>
+  void RecordArray(std::string_view, std::size_t, M R::*) {}
+
+ private:
+  std::string R::*member_;
+};
+
+// The list of a file of R records: its lines come from the decoded records,
+// its search looks at the text member in place; Enter and Del are the
+// editor's to set.
 template <class R>
 ListSetup RecordListSetup(const char* fileName, std::string header, std::string help, std::string emptyMessage,
                         std::string (*line)(const R&), std::string R::*searchField) {
@@ -119,7 +153,9 @@ ListSetup RecordListSetup(const char* fileName, std::string header, std::string 
   setup.help = std::move(help);
   setup.emptyMessage = std::move(emptyMessage);
   setup.line = [line](std::span<const std::uint8_t> r) { return line(DecodeRecord<R>(r)); };
-  setup.searchField = [searchField](std::span<const std::uint8_t> r) { return DecodeRecord<R>(r).*searchField; };
+  const TextFieldPlace<R> place(searchField);
+  setup.searchFieldOffset = place.offset;
+  setup.searchFieldWidth = place.width;
   return setup;
 }
 

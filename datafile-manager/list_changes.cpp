@@ -1,6 +1,7 @@
 // The list browser's guards before it changes a file: the manager must hold
 // the bank, the SysOp must say yes to a delete, and the record in the file
 // must still be the one the list shows.
+#include "common/lstring.h"
 #include "common/text.h"
 #include "datafile-manager/bank_hold.h"
 #include "datafile-manager/list_browser.h"
@@ -41,7 +42,9 @@ bool ListBrowser::StoredAsShown(const std::string& refusal) {
 }
 
 bool ListBrowser::ConfirmDelete() {
-  const std::string name = Trim(setup_.searchField(CurrentRecord()));
+  const std::vector<std::uint8_t> record = CurrentRecord();
+  const std::string name(Trim(LStringView(
+      std::span<const std::uint8_t>(record).subspan(setup_.searchFieldOffset, setup_.searchFieldWidth))));
   platform::TextScreen& s = Screen();
   s.SetWindow(1, 1, 80, 25);
   PutRepeat(1, 25, 80, ' ', kAttrSelected);

@@ -1,5 +1,6 @@
 // The user editor: the accounts of BANKINFO.DAT.
 #include <array>
+#include <span>
 
 #include "common/records/bank_account.h"
 #include "common/text.h"
@@ -10,6 +11,7 @@
 #include "datafile-manager/help_texts.h"
 #include "datafile-manager/list_lines.h"
 #include "datafile-manager/record_form.h"
+#include "platform/parallel_scan.h"
 
 namespace dfm {
 namespace {
@@ -112,15 +114,16 @@ void JournalCorrections(const BankAccount& before, const BankAccount& after) {
   PostCorrections(after.userName, BalanceCorrections(before, after));
 }
 
-// Every account must carry a valid seal before any can be edited.
+// Every account must carry a valid seal before any can be edited.  The
+// file is read in large blocks, on a few threads: one read per record, one
+// record after the other, cost several times a read of the file.
 std::string CheckSeals(platform::RecordFile& file) {
-  RecordBytes<BankAccount> bytes{};
-  const std::uint64_t count = file.RecordCount();
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (!file.Read(i, bytes) || !RecordSealVerifies<BankAccount>(bytes))
-      return " Error in userfile, run Vaulteron to correct.";
-  }
-  return {};
+  const bool sealed = platform::EveryBlockPasses(file, BankAccount::kSize, file.RecordCount(), [](std::span<const std::uint8_t> block) {
+    for (std::size_t at = 0; at + BankAccount::kSize <= block.size(); at += BankAccount::kSize)
+      if (!RecordSealVerifies<BankAccount>(block.subspan(at, BankAccount::kSize))) return false;
+    return true;
+  });
+  return sealed ? std::string() : std::string(" Error in userfile, run Vaulteron to correct.");
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace platform {
 // so `fd` must hold no POSIX record lock (closing the duplicate would let
 // it go).
 void StartWritebackInBackground(int fd, std::uint64_t offset, std::uint64_t length);
+// Below this many bytes written since the last hint, a hint costs more than
+// it saves: the flush that follows submits them as well, in one go.
+inline constexpr std::uint64_t kWritebackWorthBytes = std::uint64_t{512} << 10;
 
 // Closes `fd`, which nothing was written through.  The descriptor is this
 // function's from now on.

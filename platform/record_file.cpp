@@ -163,6 +163,20 @@ bool RecordFile::Read(std::uint64_t index, std::span<std::uint8_t> out) {
   return ReadAt(fd_, path_, out, OffsetOf(path_, index, recordSize_)) == out.size();
 }
 
+int RecordFile::ReadAtOffset(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (fd_ < 0) return EBADF;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 std::optional<std::vector<std::uint8_t>> RecordFile::Read(std::uint64_t index) {
   std::vector<std::uint8_t> record(recordSize_);
   if (!Read(index, record)) return std::nullopt;
@@ -279,10 +293,49 @@ void ReplaceFile(const std::string& workPath, const std::string& dataPath) {
     RunTimeError(workPath, error);
   }
   ::close(fd);
-  if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
+  RenameOver(workPath, dataPath);
   // The rename itself is durable only once the directory is flushed.
-  const std::string dir = DirectoryOf(dataPath);
+  SyncDirectoryOf(dataPath);
+}
+
+void RecordFile::TakePermissionsOf(const std::string& dataPath) {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  struct stat st {};
+  if (ExistingPlainFile(dataPath, &st) && ::fchmod(fd_, st.st_mode & 07777) != 0) RunTimeError(path_, errno);
+}
+
+void RenameOver(const std::string& workPath, const std::string& dataPath) {
+  if (::rename(workPath.c_str(), dataPath.c_str()) != 0) RunTimeError(dataPath, errno);
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
   SyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
+}
+
+void SyncTogether(const std::vector<std::string>& paths) {
+  std::vector<int> fds;
+  std::vector<const std::string*> names;
+  for (const std::string& path : paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) continue;
+    if (fd < 0) RunTimeError(path, errno);
+    fds.push_back(fd);
+    names.push_back(&path);
+  }
+  // Every file's writing starts at once; each flush then waits only for what
+  // is left of its own.
+  for (const int fd : fds) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  int error = 0;
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (error == 0 && ::fsync(fds[i]) != 0 && errno != EINVAL) {
+      error = errno;
+      failed = i;
+    }
+  }
+  for (const int fd : fds) ::close(fd);
+  if (error != 0) RunTimeError(*names[failed], error);
 }
 
 int WriteRefusal(const std::string& path, bool replacedWhole) {

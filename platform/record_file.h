@@ -52,11 +52,18 @@ class RecordFile {
   // ends before the whole record.
   bool Read(std::uint64_t index, std::span<std::uint8_t> out);
   std::optional<std::vector<std::uint8_t>> Read(std::uint64_t index);
+  // For readers on several threads: reads out.size() bytes at the byte
+  // `offset`; 0 when all were read, -1 when the file ends before them, else
+  // the system's error number.  Never ends the program.
+  int ReadAtOffset(std::uint64_t offset, std::span<std::uint8_t> out) const;
   void Write(std::uint64_t index, std::span<const std::uint8_t> record);
   void Append(std::span<const std::uint8_t> record);
   void Truncate(std::uint64_t records);
   // Flushes the data to the disk.
   void Sync();
+  // A work file takes the permission bits of the file it is to replace (when
+  // that exists), before it is flushed and renamed over it (RenameOver).
+  void TakePermissionsOf(const std::string& dataPath);
   // Starts writing the bytes [offset, offset + length) to the disk on the
   // side (length 0: to the end of the file), so that a later Sync() has
   // little left to wait for.  Only a hint: nothing is reported.
@@ -87,6 +94,22 @@ std::string WriteWorkFile(const std::string& path, std::span<const std::uint8_t>
 // over `dataPath` (never deleting the data file first).  Ends the program on
 // failure.
 void ReplaceFile(const std::string& workPath, const std::string& dataPath);
+
+// Renames a work file that is already on the disk with its permissions
+// (TakePermissionsOf, Sync) over `dataPath`.  The rename reaches the disk
+// with the next flush of the directory (SyncDirectoryOf), so that a run of
+// several replaced files flushes the directory once.  Ends the program on
+// failure.
+void RenameOver(const std::string& workPath, const std::string& dataPath);
+// Flushes the directory that holds `path`: its new names, renames and
+// deletions are on the disk.  Ends the program on failure.
+void SyncDirectoryOf(const std::string& path);
+// Flushes the files and directories at `paths` to the disk: the writing of
+// all of them starts first, so that the flushes, made in turn, wait together
+// for one commit of the file system's journal rather than each for one of
+// its own.  A path that is not there is passed over.  Ends the program on
+// the first failure.
+void SyncTogether(const std::vector<std::string>& paths);
 
 // Why `path` could not be written, as the system's error number; 0 when it
 // can.  An existing file is opened for writing and closed again, unchanged; a

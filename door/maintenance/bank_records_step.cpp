@@ -158,13 +158,14 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize, point);
   // Only a pass that writes the whole work file can index it as it goes.
   accounts.byName.reset();
-  if (from == 0) accounts.byName.emplace().Reserve(static_cast<std::size_t>(count));
+  if (from == 0) accounts.byName = DueInvestmentOwners();
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> entries;
-  std::vector<AccountNight> nights(kAccountsPerBlock);
+  // As many as a block holds, or the file: a small bank builds no more.
+  std::vector<AccountNight> nights(static_cast<std::size_t>(std::min(kAccountsPerBlock, count > from ? count - from : 1)));
   std::vector<std::string_view> charged;
   for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
@@ -176,7 +177,6 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::string_view name = StoredUserNameView(RecordIn(block, i));
       if (users != nullptr) users->Prefetch(TrimView(name));
-      if (accounts.byName) accounts.byName->Prefetch(name);
     }
     // First each account's night is worked out; then the users it charges
     // are read together, and the charges, entries and lines follow in order.
@@ -224,7 +224,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
       const std::span<std::uint8_t> to = RecordIn(block, kept);
       if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
-      if (accounts.byName) accounts.byName->AddLast(StoredUserNameView(to), work.Kept() + kept);
+      if (accounts.byName && accounts.byName->Size() != 0)
+        accounts.byName->Replace(StoredUserNameView(to), work.Kept() + kept);
       ++kept;
     }
     if (!entries.empty()) {

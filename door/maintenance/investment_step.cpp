@@ -11,7 +11,9 @@
 #include "common/compound_return.h"
 #include "common/message_base.h"
 #include "common/name_index.h"
+#include "common/le_bytes.h"
 #include "common/real_convert.h"
+#include "common/record_fields.h"
 #include "common/records/bank_account.h"
 #include "common/records/investment.h"
 #include "common/records/message_header.h"
@@ -63,7 +65,9 @@ class OwnerAccounts {
 
   // The record of the owner's account, or nullopt when the owner has none.
   std::optional<std::uint64_t> Find(const std::string& ownerName) const {
-    return last_.Find(ownerName);
+    const std::optional<std::uint64_t> at = last_.Find(ownerName);
+    if (at == kNoAccount) return std::nullopt;
+    return at;
   }
 
   std::vector<std::uint8_t>& Record(std::uint64_t index) {
@@ -132,6 +136,20 @@ struct Appends {
 
 bool IsTime(const Investment& inv) { return inv.minutesAmount > 0; }
 
+// The investment as tonight finds it: a record whose seal fails is dead (no
+// owner, 255 days), and a day is counted off.
+Investment CountedDown(std::span<const std::uint8_t> raw, std::uint32_t crc) {
+  Investment inv = DecodeRecord<Investment>(raw);
+  if (!StoredSealMatches<Investment>(raw, crc)) {
+    inv.daysLeft = 255;
+    inv.ownerName.clear();
+  }
+  if (inv.daysLeft > std::numeric_limits<std::int32_t>::min()) --inv.daysLeft;
+  return inv;
+}
+
+bool Due(const Investment& inv) { return inv.daysLeft <= 0; }
+
 std::int32_t ReturnOf(const Investment& inv) {
   return IsTime(inv) ? CompoundReturn(inv.minutesAmount, inv.minutesTermDays, inv.dailyRate)
                      : CompoundReturn(inv.kbAmount, inv.kbTermDays, inv.dailyRate);
@@ -175,6 +193,29 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
 
 }  // namespace
 
+NameIndex DueInvestmentOwners() {
+  static const record_fields::Field& daysLeft = record_fields::FieldNamed<Investment>("daysLeft");
+  NameIndex owners;
+  platform::RecordFile file;
+  if (!file.Open(InData(kInvestFileName), Investment::kSize)) return owners;
+  const std::uint64_t count = file.RecordCount();
+  std::vector<std::uint8_t> block;
+  for (std::uint64_t first = 0; first < count; first += kInvestmentsPerBlock) {
+    const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
+    block.resize(static_cast<std::size_t>(n * Investment::kSize));
+    if (!file.Read(first, block)) break;
+    for (std::size_t at = 0; at < block.size(); at += Investment::kSize) {
+      const auto raw = std::span<const std::uint8_t>(block).subspan(at, Investment::kSize);
+      // Two days or more left as stored: not due tonight, whatever its seal
+      // says (a damaged record is dead).
+      if (GetI32(raw, daysLeft.offset) > 1) continue;
+      const Investment inv = CountedDown(raw, CoveredCrc<Investment>(raw));
+      if (Due(inv) && !inv.ownerName.empty()) owners.AddFirst(inv.ownerName, kNoAccount);
+    }
+  }
+  return owners;
+}
+
 void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint& point, NightAccounts& accounts) {
   out.Line("`P " + kBulletText + " `NPerforming investment maintenance");
   const std::string path = InData(kInvestFileName);
@@ -201,15 +242,10 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
     for (std::uint64_t i = 0; i < n; ++i) {
       const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
       out.Progress(first + i + 1, count);
-      Investment inv = DecodeRecord<Investment>(raw);
       const std::uint32_t crc = CoveredCrc<Investment>(raw);
-      if (!StoredSealMatches<Investment>(raw, crc)) {
-        inv.daysLeft = 255;
-        inv.ownerName.clear();
-      }
-      if (inv.daysLeft > std::numeric_limits<std::int32_t>::min()) --inv.daysLeft;
+      Investment inv = CountedDown(raw, crc);
 
-      if (inv.daysLeft <= 0) {
+      if (Due(inv)) {
         // A record without an owner is dead already: nobody to pay or to tell.
         if (inv.ownerName.empty() || PayOut(out, owners, appends, inv)) inv.ownerName.clear();
       } else if (!inv.ownerName.empty()) {

@@ -92,6 +92,7 @@ void RunSteps(ProgressOutput& out) {
     }
   }
   if (!ReadyForNight(out, users)) return;
+  MendMissingMessageText();
   journal.Begin(today);
   RunFrom(out, journal, NightPoint{}, true, users);
   out.End();

@@ -24,12 +24,18 @@ struct NightUsers {
 };
 
 // What step 1 leaves for the steps after it in the same run: the names of
-// the accounts it left out, in order, and the kept accounts by name (the last
-// one of each name) when this run wrote the whole new BANKINFO.DAT.
+// the accounts it left out, in order, and, when this run wrote the whole new
+// BANKINFO.DAT, the accounts of the owners of tonight's due investments by
+// name (the last kept one of each name; kNoAccount for an owner without one).
+// Only those are looked up, so no index of every account is built.
 struct NightAccounts {
   std::vector<std::string> removed;
   std::optional<NameIndex> byName;
 };
+inline constexpr std::uint64_t kNoAccount = NameIndex::kMostPosition;
+
+// The owners of the investments that fall due tonight, each at kNoAccount.
+NameIndex DueInvestmentOwners();
 
 inline const std::string kBulletText(1, cp437::kBullet);
 
@@ -61,6 +67,10 @@ void CleanUpInvestments(ProgressOutput& out);
 void CompactMessageBase(ProgressOutput& out);
 // Finishes a compaction that was stopped between its two renames.
 void RecoverMessageCompaction();
+// Before a new night: headers beside no text file are compacted at once (with
+// empty texts), so that the texts the night appends, which start a new text
+// file, lie under no old header.
+void MendMissingMessageText();
 
 // Where the night's appends go: the end of a file of fixed records (a partial
 // record left by a crash is cut off and overwritten, as an append does).

@@ -9,6 +9,7 @@
 #include "common/crc32.h"
 #include "common/le_bytes.h"
 #include "door/runtime/local_screen.h"
+#include "platform/background_io.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 
@@ -254,19 +255,74 @@ void NightJournal::Commit(const NightBatch& batch, NightPoint next) {
   header.bodyCheck = NightBodyCheck(body);
   journal_.Write(0, EncodeNightJournalHeader(header));
   Make(batch);
-  // The block's changes start on their way to the disk, so that the flush
+  // The blocks' changes start on their way to the disk, so that the flush
   // at the end of the night has little left to wait for.
-  if (!batch.Empty())
+  unhinted_ += batch.Bytes();
+  if (unhinted_ >= platform::kWritebackWorthBytes) {
     for (auto& [path, file] : open_) file.StartWriteback(0, 0);
+    unhinted_ = 0;
+  }
 }
 
 void NightJournal::Make(const NightBatch& batch) {
-  for (const NightChange& c : batch.Changes()) {
+  const std::vector<NightChange>& changes = batch.Changes();
+  for (std::size_t i = 0; i < changes.size();) {
+    const NightChange& c = changes[i];
     platform::RecordFile& file = FileAt(c.path, c.truncate);
-    if (c.truncate)
+    if (c.truncate) {
       file.Truncate(c.offset);
-    else
-      file.Write(c.offset, c.bytes);
+      ++i;
+      continue;
+    }
+    // The writes to this file that follow one another in the batch.
+    std::size_t end = i + 1;
+    while (end < changes.size() && !changes[end].truncate && changes[end].path == c.path) ++end;
+    WriteRun(file, std::span(changes).subspan(i, end - i));
+    i = end;
+  }
+}
+
+void NightJournal::WriteRun(platform::RecordFile& file, std::span<const NightChange> writes) {
+  // In the order of the places they go to; writes that lie close together
+  // go as one: the stretch is read as it is now, the writes are laid over it
+  // in the batch's order, and it is written back in one piece.  A block's
+  // changes to the BBS user file are a field or two in each of hundreds of
+  // records, most of them a record or two apart.
+  order_.resize(writes.size());
+  for (std::size_t k = 0; k < writes.size(); ++k) order_[k] = k;
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&writes](std::size_t a, std::size_t b) { return writes[a].offset < writes[b].offset; });
+  for (std::size_t k = 0; k < order_.size();) {
+    const std::uint64_t from = writes[order_[k]].offset;
+    std::uint64_t to = from + writes[order_[k]].bytes.size();
+    std::size_t last = k + 1;
+    for (; last < order_.size() && writes[order_[last]].offset <= to + kMergeGap; ++last)
+      to = std::max<std::uint64_t>(to, writes[order_[last]].offset + writes[order_[last]].bytes.size());
+    if (last == k + 1) {
+      file.Write(from, writes[order_[k]].bytes);
+      k = last;
+      continue;
+    }
+    stretch_.resize(static_cast<std::size_t>(to - from));
+    if (!file.Read(from, stretch_)) {
+      // The file ends inside the stretch: each write on its own, in the batch's order.
+      std::vector<std::size_t> inOrder(order_.begin() + static_cast<std::ptrdiff_t>(k),
+                                       order_.begin() + static_cast<std::ptrdiff_t>(last));
+      std::sort(inOrder.begin(), inOrder.end());
+      for (const std::size_t w : inOrder) file.Write(writes[w].offset, writes[w].bytes);
+      k = last;
+      continue;
+    }
+    // Laid over in the batch's order, so that a later write to the same
+    // place wins as it would have.
+    std::vector<std::size_t> inOrder(order_.begin() + static_cast<std::ptrdiff_t>(k),
+                                     order_.begin() + static_cast<std::ptrdiff_t>(last));
+    std::sort(inOrder.begin(), inOrder.end());
+    for (const std::size_t w : inOrder)
+      std::copy(writes[w].bytes.begin(), writes[w].bytes.end(),
+                stretch_.begin() + static_cast<std::ptrdiff_t>(writes[w].offset - from));
+    file.Write(from, stretch_);
+    k = last;
   }
 }
 
@@ -295,10 +351,12 @@ void NightJournal::CloseFiles() {
 
 void NightJournal::Finish() {
   CloseFiles();
-  for (const std::string& path : changed_) {
-    platform::RecordFile file;
-    if (file.Open(path, 1)) file.Sync();
-  }
+  // With the changed files, the renames of the work files over the data
+  // files and the files they deleted, in the journal's directory.
+  std::vector<std::string> flush = changed_;
+  const std::string directory = platform::DirectoryOf(path_);
+  flush.push_back(directory.empty() ? std::string(".") : directory);
+  platform::SyncTogether(flush);
   changed_.clear();
   // The end of the night is on the disk before the journal goes: a journal
   // that comes back after a power cut only says that the night is done.

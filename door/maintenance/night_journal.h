@@ -98,6 +98,11 @@ class NightJournal {
 
  private:
   void Make(const NightBatch& batch);
+  // Writes that follow one another in a batch, all to `file`.
+  void WriteRun(platform::RecordFile& file, std::span<const NightChange> writes);
+  // Writes at most this far apart are made as one, with the bytes between
+  // as the file holds them: a page costs less to copy than a system call.
+  static constexpr std::uint64_t kMergeGap = 4096;
   platform::RecordFile& FileAt(const std::string& path, bool mayCreate);
 
   std::string path_;
@@ -106,4 +111,7 @@ class NightJournal {
   std::uint64_t block_ = 0;
   std::unordered_map<std::string, platform::RecordFile> open_;
   std::vector<std::string> changed_;
+  std::uint64_t unhinted_ = 0;  // bytes made since the last writeback hint
+  std::vector<std::size_t> order_;      // WriteRun's, kept from run to run
+  std::vector<std::uint8_t> stretch_;
 };

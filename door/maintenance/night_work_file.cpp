@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "door/maintenance/night_journal.h"
+#include "platform/background_io.h"
 #include "door/runtime/local_screen.h"
 #include "platform/program_end.h"
 
@@ -28,15 +29,20 @@ NightWorkFile::NightWorkFile(std::string path, std::size_t recordSize, const Nig
   const std::uint64_t bytes = kept_ * recordSize_;
   if (!file_.Open(path, 1) || file_.SizeInBytes() < bytes) Missing(path, bytes);
   file_.Truncate(bytes);
+  hinted_ = bytes;
 }
 
 void NightWorkFile::Append(std::span<const std::uint8_t> records) {
   if (records.empty()) return;
   file_.Write(kept_ * recordSize_, records);
+  kept_ += records.size() / recordSize_;
   // On its way to the disk while the night goes on: the flush before the
   // rename then waits for little.
-  file_.StartWriteback(kept_ * recordSize_, records.size());
-  kept_ += records.size() / recordSize_;
+  const std::uint64_t end = kept_ * recordSize_;
+  if (end - hinted_ >= platform::kWritebackWorthBytes) {
+    file_.StartWriteback(hinted_, end - hinted_);
+    hinted_ = end;
+  }
 }
 
 void NightWorkFile::Tail(std::span<const std::uint8_t> bytes) {
@@ -49,19 +55,25 @@ WorkFileOutcome ReplaceWithWorkFile(const std::string& workPath, const std::stri
   platform::RecordFile work;
   if (!work.Open(workPath, 1)) return WorkFileOutcome::kNone;
   const bool empty = work.SizeInBytes() == 0;
-  work.Close();
   if (empty && deleteWhenEmpty) {
+    work.Close();
     // The data file first: a stop between the two leaves an empty work file
     // and no data file, which this finishes the same way.
     if (!platform::DeleteFile(dataPath) && errno != ENOENT) platform::RunTimeError(dataPath, errno);
     if (!platform::DeleteFile(workPath)) platform::RunTimeError(workPath, errno);
     return WorkFileOutcome::kDeleted;
   }
+  // On the disk with the replaced file's permissions before it takes the
+  // name; the rename reaches the disk with the directory's flush at the
+  // night's end, together with the others.
+  work.TakePermissionsOf(dataPath);
+  work.Sync();
+  work.Close();
   // The replaced file is let go of only after the rename, and on the side:
   // freeing a large file would hold up the rest of the night.
   platform::RecordFile old;
   (void)old.Open(dataPath, 1);
-  platform::ReplaceFile(workPath, dataPath);
+  platform::RenameOver(workPath, dataPath);
   old.CloseInBackground();
   return WorkFileOutcome::kReplaced;
 }

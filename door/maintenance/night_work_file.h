@@ -34,6 +34,7 @@ class NightWorkFile {
   platform::RecordFile file_;
   std::size_t recordSize_;
   std::uint64_t kept_;
+  std::uint64_t hinted_ = 0;  // the bytes handed on to the disk so far
 };
 
 enum class WorkFileOutcome { kReplaced, kDeleted, kNone };

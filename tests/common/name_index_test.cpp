@@ -41,4 +41,24 @@ TEST(NameIndex, OnlyAsciiLettersFoldAndLongNamesCompareAsCut) {
   EXPECT_EQ(index.Find(""), 3u);
 }
 
+// Positions beyond 32 bits come back whole; keys that fill several pieces
+// of the key store stay apart.
+TEST(NameIndex, LargePositionsAndManyLongKeys) {
+  NameIndex index;
+  const std::uint64_t far = (std::uint64_t{1} << 40) + 12345;
+  index.AddLast("Far Away", far);
+  index.AddLast("Farthest", NameIndex::kMostPosition);
+  for (std::uint64_t i = 0; i < 20000; ++i) index.AddFirst(std::string(200, 'x') + std::to_string(i), i);
+  EXPECT_EQ(index.Find("far away"), far);
+  EXPECT_EQ(index.Find("FARTHEST"), NameIndex::kMostPosition);
+  for (std::uint64_t i = 0; i < 20000; i += 997) ASSERT_EQ(index.Find(std::string(200, 'X') + std::to_string(i)), i);
+  EXPECT_EQ(index.Size(), 20002u);
+  // Replace changes only a name that is there.
+  EXPECT_TRUE(index.Replace("FAR AWAY", 7));
+  EXPECT_EQ(index.Find("Far Away"), 7u);
+  EXPECT_FALSE(index.Replace("Nearby", 8));
+  EXPECT_FALSE(index.Contains("Nearby"));
+  EXPECT_FALSE(NameIndex{}.Replace("anyone", 1));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,25 @@ TEST(Text, CaseAndPadding) {
   EXPECT_TRUE(SameUpperCased("Jos\x82", "JOS\x82"));
   EXPECT_FALSE(SameUpperCased("John Doe ", "JOHN DOE"));  // blanks count
   EXPECT_TRUE(SameUpperCased(std::string(300, 'a'), std::string(255, 'A')));  // as UpperCase cuts
+  // ContainsUpperCased(t, n) is UpperCase(t).find(n) != npos, whatever the case of t.
+  struct Contains {
+    std::string text, needle;
+    bool found;
+  };
+  for (const Contains& c : std::vector<Contains>{{"Needle Person", "NEEDLE", true},
+                                                 {"a needle", "NEEDLE", true},
+                                                 {"needlE", "NEEDLE", true},
+                                                 {"needl", "NEEDLE", false},
+                                                 {"neeDLE neeDLX", "DLX", true},
+                                                 {"nnneedle", "NNEE", true},
+                                                 {"anything", "", true},
+                                                 {"", "", true},
+                                                 {"Jos", "JOS", false},
+                                                 {std::string(260, 'a') + "b", "AB", false},  // cut to 255 first
+                                                 {std::string(254, 'a') + "b", "AB", true}}) {
+    EXPECT_EQ(ContainsUpperCased(c.text, c.needle), c.found) << c.text << " / " << c.needle;
+    EXPECT_EQ(UpperCase(c.text).find(c.needle) != std::string::npos, c.found) << c.text << " / " << c.needle;
+  }
   EXPECT_EQ(PadRight("abc", 5), "abc  ");
   EXPECT_EQ(PadRight("0123456789", 5), "0123456789");
   EXPECT_EQ(PadLeft("abc", 5), "  abc");

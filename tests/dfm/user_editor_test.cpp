@@ -204,17 +204,36 @@ TEST_F(UserEditorTest, DeletingTheLastRecordShowsTheEmptyMessageAndLeaves) {
 }
 
 TEST_F(UserEditorTest, ABrokenSealBlocksTheEditor) {
-  WriteFileOf("BANKINFO.DAT", NumberedAccounts(3));
-  harness::Bytes bank = FileBytes("BANKINFO.DAT");
-  bank[kAccount + 700] = 1;  // the reserved area of the second account
-  harness::WriteFileBytes("BANKINFO.DAT", bank);
-  Keys().Type("\r\x1b");
+  // The second account of three, and the last one or one in the middle of a
+  // bank of several mebibytes (read in blocks, on several threads).
+  struct Case {
+    int accounts;
+    std::size_t broken;
+  };
+  for (const Case c : {Case{3, 1}, Case{3000, 2999}, Case{3000, 1700}}) {
+    SCOPED_TRACE(std::to_string(c.broken) + " of " + std::to_string(c.accounts));
+    const std::size_t shown = Shots().size();
+    WriteFileOf("BANKINFO.DAT", NumberedAccounts(c.accounts));
+    harness::Bytes bank = FileBytes("BANKINFO.DAT");
+    bank[c.broken * kAccount + 700] = 1;  // in the reserved area
+    harness::WriteFileBytes("BANKINFO.DAT", bank);
+    Keys().Type("\r\x1b");
+    UserEditor();
+    ASSERT_EQ(Shots().size(), shown + 1);
+    EXPECT_EQ(RowOf(Shots().back(), 25).substr(0, 46), " Error in userfile, run Vaulteron to correct. ");
+    EXPECT_EQ(AttrOf(Shots().back(), 2, 25), 31);
+    EXPECT_EQ(RowOf(Shots().back(), 4), std::string(80, ' '));
+    EXPECT_EQ(FileBytes("BANKINFO.DAT"), bank);
+  }
+}
+
+TEST_F(UserEditorTest, ALargeSealedBankOpens) {
+  WriteFileOf("BANKINFO.DAT", NumberedAccounts(3000));
+  Keys().Type("\x1b");
   UserEditor();
   ASSERT_EQ(Shots().size(), 1u);
-  EXPECT_EQ(RowOf(Shots()[0], 25).substr(0, 46), " Error in userfile, run Vaulteron to correct. ");
-  EXPECT_EQ(AttrOf(Shots()[0], 2, 25), 31);
-  EXPECT_EQ(RowOf(Shots()[0], 4), std::string(80, ' '));
-  EXPECT_EQ(FileBytes("BANKINFO.DAT"), bank);
+  EXPECT_NE(RowOf(Shots()[0], 4), std::string(80, ' '));  // the first page, no refusal
+  EXPECT_EQ(RowOf(Shots()[0], 25).find("Error"), std::string::npos);
 }
 
 }  // namespace

@@ -227,6 +227,37 @@ TEST_F(MaintenanceJournalFiles, ABodyOfTheNextBlockIsNotMade) {
   EXPECT_EQ(testsupport::ReadBytes(a), Bytes{9});
 }
 
+// Scattered writes to one file (fields of many records, as a block's charges
+// to the BBS user file are) leave exactly the bytes one write each would:
+// the bytes between them as the file holds them when the block is made, a
+// later write to the same place over an earlier one, and a write past the
+// file's end that grows it.
+TEST_F(MaintenanceJournalFiles, CloseWritesGoTogetherAndChangeNothingElse) {
+  Bytes file(20000);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+  testsupport::WriteBytes(a, file);
+  NightBatch batch;
+  Bytes expected = file;
+  const auto write = [&](std::uint64_t at, Bytes bytes) {
+    if (expected.size() < at + bytes.size()) expected.resize(static_cast<std::size_t>(at + bytes.size()), 0);
+    std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+    batch.Write(a, at, std::move(bytes));
+  };
+  // Backwards, as the users of a block lie in the bench's user file, a
+  // field of six bytes every 1016 (close) and then far apart.
+  for (std::uint64_t r = 9; r-- > 0;) write(100 + r * 1016, Bytes(6, static_cast<std::uint8_t>(0xA0 + r)));
+  write(15000, {1, 2, 3, 4});
+  write(15002, {9, 9});  // over the middle of the write before
+  write(19998, {5, 5, 5, 5});  // two bytes past the end
+  {
+    NightJournal night(journal);
+    night.Begin(20261224);
+    night.Commit(batch, NightPoint{NightStep::kAccounts, 1});
+    night.Finish();
+  }
+  EXPECT_EQ(testsupport::ReadBytes(a), expected);
+}
+
 // A file that the night changes in place and that has gone is an error; only
 // an append makes its file.
 TEST_F(MaintenanceJournalFiles, AFileChangedInPlaceMustExist) {

@@ -442,6 +442,94 @@ TEST_F(MaintenanceRun, DamagedHeaderKeepsOnlyTheTextThatExists) {
   EXPECT_EQ(headers[3].textLength, 0);
 }
 
+// A text file that is not there (deleted by hand, lost with a disk) holds no
+// text: the night finishes, its headers stay with empty texts, and the text
+// file is made anew.  With a due investment the return's message is the one
+// text the new file holds.
+TEST_F(MaintenanceRun, MissingTextFileReadsAsEmpty) {
+  for (const bool due : {false, true}) {
+    SCOPED_TRACE(due ? "with a return announced" : "headers only");
+    harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+    WriteAccounts(fx, {Account("Alice", 1000)});
+    if (due)
+      harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01)});
+    else
+      ::unlink(fx.DataFile("INVEST.DAT").c_str());
+    WriteMessageBase(fx, {{"first", true}, {"second", false}, {"third", false}}, "");
+    ASSERT_EQ(::unlink(fx.DataFile("VXMSGTXT.DAT").c_str()), 0);
+
+    const RunResult r = RunMaint(fx);
+    EXPECT_EQ(r.status.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Maintenance complete"), std::string::npos) << r.out;
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VLTRN.JNL")));
+    EXPECT_EQ(Accounts(fx).at(0).timeBanked, due ? 1020 + 114 : 1020);  // the night was made, once
+
+    const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+    ASSERT_EQ(headers.size(), due ? 3u : 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(headers[i].deleted, 0) << i;
+      EXPECT_EQ(headers[i].textOffset, 0) << i;
+      EXPECT_EQ(headers[i].textLength, 0) << i;
+    }
+    const auto text = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+    ASSERT_TRUE(text);
+    if (due) {
+      EXPECT_EQ(headers[2].subject, "Investment Return");
+      EXPECT_EQ(headers[2].textOffset, 0);
+      EXPECT_EQ(static_cast<std::size_t>(headers[2].textLength), text->size());
+      EXPECT_GT(text->size(), 0u);
+    } else {
+      EXPECT_TRUE(text->empty());
+    }
+    // The next night goes on from there as from any other.
+    EXPECT_EQ(RunMaint(fx).status.code, 0);
+  }
+}
+
+// A message base larger than the compaction's buffers: every kept text
+// arrives whole and in order, the windows over the text file notwithstanding
+// (texts that lie out of order, and one that straddles a window's end).
+TEST_F(MaintenanceRun, CompactionOfALargeMessageBase) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {});
+  WriteAccounts(fx, {});
+  Bytes text;
+  std::vector<MessageHeader> headers;
+  std::vector<std::string> kept;
+  constexpr int kMessages = 12000;
+  for (int i = 0; i < kMessages; ++i) {
+    // Texts of 1 to 3 lines of up to 200 characters: about 3 MB in all.
+    std::string line(static_cast<std::size_t>(20 + (i * 37) % 180), static_cast<char>('a' + i % 26));
+    line += std::to_string(i);
+    MessageHeader h;
+    h.toName = "Alice";
+    h.deleted = i % 3 == 0 ? 1 : 0;
+    testsupport::AppendOneLineMessage(text, h, line);
+    headers.push_back(h);
+  }
+  // Every hundredth pair of headers swapped: their texts lie back to front.
+  for (std::size_t i = 0; i + 1 < headers.size(); i += 100) std::swap(headers[i], headers[i + 1]);
+  for (const MessageHeader& h : headers)
+    if (h.deleted == 0)
+      kept.emplace_back(text.begin() + h.textOffset + 1, text.begin() + h.textOffset + h.textLength);
+  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
+  harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), text);
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto after = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  const auto newText = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(newText);
+  ASSERT_EQ(after.size(), kept.size());
+  std::int64_t at = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i].textOffset, at) << i;
+    ASSERT_EQ(after[i].textLength, static_cast<std::int32_t>(kept[i].size() + 1)) << i;
+    ASSERT_EQ(std::string(newText->begin() + at + 1, newText->begin() + at + after[i].textLength), kept[i]) << i;
+    at += after[i].textLength;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
+}
+
 // A run stopped after both new message files and the journal were written:
 // the next run finishes the renames before it does anything else.
 TEST_F(MaintenanceRun, StoppedCompactionIsFinishedByTheNextRun) {

@@ -201,3 +201,20 @@ TEST(FileOperations, ExistsDeleteRename) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files, a directory and a path that is not there: the first two are
+// flushed, the last passed over; the files are as they were.
+TEST(RecordFile, SyncTogetherFlushesWhatIsThere) {
+  TempDir dir;
+  WriteBytes(dir.File("A.DAT"), {1, 2, 3});
+  WriteBytes(dir.File("B.DAT"), {4});
+  platform::SyncTogether({dir.File("A.DAT"), dir.File("B.DAT"), dir.Path(), dir.File("GONE.DAT")});
+  platform::SyncTogether({});
+  EXPECT_EQ(ReadBytes(dir.File("A.DAT")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(dir.File("B.DAT")), (std::vector<std::uint8_t>{4}));
+  EXPECT_FALSE(platform::FileExists(dir.File("GONE.DAT")));
+}
+
+}  // namespace
