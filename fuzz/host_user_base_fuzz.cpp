@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t records = bytes.size() / UserTabRecord::kSize;
   for (std::size_t i = 0; i < records; ++i) {
     const UserTabRecord r = ParseUserTabRecord(bytes.subspan(i * UserTabRecord::kSize, UserTabRecord::kSize));
-    const auto number = static_cast<std::uint32_t>(i + 1);
+    const auto number = static_cast<std::int32_t>(i + 1);
     if (r.Deleted() && base.HasNumber(number)) std::abort();
     if (base.HasNumber(number) && !base.HasName(r.alias)) std::abort();
   }
-  if (base.HasNumber(0) || base.HasNumber(static_cast<std::uint32_t>(records + 1))) std::abort();
+  if (base.HasNumber(0) || base.HasNumber(static_cast<std::int32_t>(records + 1))) std::abort();
   return 0;
 }

@@ -179,10 +179,10 @@ std::optional<HostUserBase> HostUserBase::ReadNameList(const std::string& path, 
 
 bool HostUserBase::HasName(std::string_view name) const { return names_.count(Key(name)) != 0; }
 
-bool HostUserBase::HasNumber(std::uint32_t number) const {
-  return number >= 1 && number <= live_.size() && live_[number - 1];
+bool HostUserBase::HasNumber(std::int32_t number) const {
+  return number >= 1 && static_cast<std::size_t>(number) <= live_.size() && live_[static_cast<std::size_t>(number) - 1];
 }
 
-bool HostUserBase::StillAUser(std::string_view name, std::uint32_t boundNumber) const {
+bool HostUserBase::StillAUser(std::string_view name, std::int32_t boundNumber) const {
   return boundNumber != 0 && numbered_ ? HasNumber(boundNumber) : HasName(name);
 }

@@ -49,11 +49,11 @@ class HostUserBase {
   bool HasName(std::string_view name) const;
   // User `number` (from 1) exists and is not deleted.  Always false for a
   // list of names, which carries no numbers.
-  bool HasNumber(std::uint32_t number) const;
+  bool HasNumber(std::int32_t number) const;
   // Not a departed user: an account bound to a user number asks by number
   // (the alias of a deleted user may be registered again by a newcomer), an
   // unbound one, or any account against a list of names, by name.
-  bool StillAUser(std::string_view name, std::uint32_t boundNumber) const;
+  bool StillAUser(std::string_view name, std::int32_t boundNumber) const;
   std::size_t LiveCount() const { return names_.size(); }
 
  private:

@@ -12,21 +12,13 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/user_tab.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One user.tab record as Synchronet writes it: fields joined by TABs, padded
-// with TABs to 999 bytes, then LF.  Field 1 the alias, 16 the misc flags.
-Bytes UserTabRecordOf(const std::string& alias, const std::string& misc) {
-  std::string fields = "\t" + alias;  // field 0, the number, left empty
-  for (int field = 2; field <= 16; ++field) fields += field == 16 ? "\t" + misc : "\tx" + std::to_string(field);
-  fields += "\t50\t";  // more fields after the flags
-  fields.resize(999, '\t');
-  fields += '\n';
-  return Bytes(fields.begin(), fields.end());
-}
+using testsupport::UserTabRecordOf;
 
 Bytes Concat(const std::vector<Bytes>& parts) {
   Bytes all;

@@ -14,6 +14,7 @@
 #include "door_e2e_support.h"
 #include "door_services_support.h"
 #include "harness/door_fixture.h"
+#include "support/user_tab.h"
 
 namespace {
 
@@ -132,6 +133,37 @@ TEST_F(DoorHostUser, WhatTheNightLeftOwedIsTakenOnceThroughModUser) {
   QuitFromMenu(*door);
   EXPECT_EQ(I32At(FileBytes(fx.DataFile("BANKINFO.DAT")), kBbsTimeOwedAt), 20);
   EXPECT_EQ(ModUser(), "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n-10\r\n");
+}
+
+// The whole way: a night fines the caller on a Synchronet-style bank (its
+// user.tab beside the node directory), the next visit carries the fine in
+// MODUSER.DAT once, and the visit after it nothing.
+TEST_F(DoorHostUser, ANightsFineReachesModUserAtTheNextVisitOnce) {
+  std::filesystem::create_directories(fx.BbsDir() + "../data/user");
+  harness::WriteFileBytes(fx.BbsDir() + "../data/user/user.tab", testsupport::UserTabRecordOf("John Caller", "0"));
+  harness::Bytes record = WithField(AccountBytes{}.Make(), kHostUserAt, 1);
+  record[208] = 1;              // bbsTimeFineDays of the penalty (201 + 7)
+  Put32(record, 201 + 21, 25);  // bbsTimeFine
+  WriteBankFile(fx, WithField(record, kHostUserAt, 1));
+  Door32ForUser(1);
+
+  harness::LaunchOptions night = fx.DoorLaunch({"-MAINT"});
+  night.console = harness::Console::kHeadless;
+  night.caller = harness::CallerLine::kNone;
+  harness::PtyProgram run(night);
+  const harness::ExitStatus ran = run.WaitForExit();
+  ASSERT_TRUE(ran.exited && ran.code == 0) << ran.Describe() << run.Stdout() << run.Stderr();
+  EXPECT_EQ(I32At(FileBytes(fx.DataFile("BANKINFO.DAT")), kBbsTimeOwedAt), 25);
+
+  auto door = Visit();
+  ASSERT_TRUE(door->WaitForCallerText("[25] minutes")) << door->CallerScreen().Dump();
+  door->CallerType(" ");
+  QuitFromMenu(*door);
+  EXPECT_EQ(ModUser(), "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n-25\r\n");
+  std::filesystem::remove(fx.BbsFile("MODUSER.DAT"));
+  door = Visit();
+  QuitFromMenu(*door);
+  EXPECT_EQ(ModUser(), "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\n");
 }
 
 }  // namespace
