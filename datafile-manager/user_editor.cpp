@@ -38,6 +38,7 @@ void DrawUserValues(const BankAccount& a) {
   PutValue(kFormRightValues, 17, a.robbingEnabled != 0 ? "Yes" : "No ", 3, kFrameColumn);
   // Over the 32 characters the status takes while its field is visited.
   PutValue(kFormLeftValues, 18, PenaltyStatus(a.robPenalty, 16), 32, kFrameColumn);
+  PutValue(kFormLeftValues, 19, FormatThousands(a.hostUserNumber), 13, kFrameColumn);
 }
 
 FieldExit EditRobbing(std::uint8_t& flag) {
@@ -77,11 +78,11 @@ FieldExit EditPenalty(RobPenalty& penalty) {
 }
 
 void UserForm(BankAccount& a) {
-  DrawFormBox(53, 8);
+  DrawFormBox(53, 9);
   DrawFormLabels({"Name       :", "Location   :", "Time Banked:              KB Banked  :",
                   "Time Loan  :              KB Loan    :", "Time Wdrn  :              KB Wdrn    :",
                   "Time Dep'd :              KB Dep'd   :", "Insurance  :     Days     Robbing    :",
-                  "Rob Penalty:"},
+                  "Rob Penalty:", "Host User  :              (0 = not bound)"},
                  50);
   auto amount = [](std::int32_t& field, std::int32_t maximum) {
     return [&field, maximum] { return EditAmount(field, maximum); };
@@ -100,6 +101,9 @@ void UserForm(BankAccount& a) {
       {kFormRightValues, 16, 13, amount(a.kbDepositedToday, kMaxAmount)},
       {kFormRightValues, 17, 3, [&a] { return EditRobbing(a.robbingEnabled); }},
       {kFormLeftValues, 18, 0, [&a] { return EditPenalty(a.robPenalty); }},
+      // The BBS user the account belongs to: cleared to free the account for
+      // a newcomer of the same name, or set to rebind it.
+      {kFormLeftValues, 19, 13, amount(a.hostUserNumber, kMaxAmount)},
   };
   RunFormFields(fields, [&a] { DrawUserValues(a); }, std::string(kFormMoveKeys) + "  ^Space^ Switch" + kFormSaveKeys,
                 kEditorName);

@@ -27,7 +27,14 @@ struct BankAccount {
   std::int32_t kbLoan = 0;
   std::int32_t timePurchasedToday = 0;
   std::int32_t kbPurchasedToday = 0;
-  std::array<std::uint8_t, 1016> reserved{};
+  // Carved from the reserved area, zero in every older account.  The host's
+  // record number of the holder (DOOR32.SYS line 5): 0 = not bound to one.
+  std::int32_t hostUserNumber = 0;
+  // What the night charged to the holder's BBS allowance on a host that takes
+  // changes only during a call: taken at the next visit.
+  std::int32_t bbsTimeOwed = 0;
+  std::int32_t bbsKbOwed = 0;
+  std::array<std::uint8_t, 1004> reserved{};
   std::string sealCode;
 
   template <class V>
@@ -49,7 +56,10 @@ struct BankAccount {
     v.template Scalar<I32>("kbLoan", 278, &BankAccount::kbLoan);
     v.template Scalar<I32>("timePurchasedToday", 282, &BankAccount::timePurchasedToday);
     v.template Scalar<I32>("kbPurchasedToday", 286, &BankAccount::kbPurchasedToday);
-    v.template Scalar<Raw<1016>>("reserved", 290, &BankAccount::reserved);
+    v.template Scalar<I32>("hostUserNumber", 290, &BankAccount::hostUserNumber);
+    v.template Scalar<I32>("bbsTimeOwed", 294, &BankAccount::bbsTimeOwed);
+    v.template Scalar<I32>("bbsKbOwed", 298, &BankAccount::bbsKbOwed);
+    v.template Scalar<Raw<1004>>("reserved", 302, &BankAccount::reserved);
     v.template Scalar<LStr<6>>("sealCode", 1306, &BankAccount::sealCode);
   }
 };

@@ -18,6 +18,8 @@
 #include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_caller.h"
 #include "platform/program_end.h"
+#include "door/runtime/door_output.h"
+#include "door/runtime/door_screen.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/session_time.h"
 #include "door/runtime/work_area.h"
@@ -31,7 +33,25 @@ BankAccount FreshAccount() {
   account.userName = gCaller.name;
   account.userLocation = gCaller.location;
   account.robbingEnabled = 1;
+  account.hostUserNumber = gCaller.userNumber;
   return account;
+}
+
+// A host that frees a deleted user's name at once lets a newcomer register
+// it: the account of that name stays its first holder's until the SysOp
+// frees or rebinds it (VXDFM) or the night removes it with its user.
+[[noreturn]] void RefuseEarlierUsersAccount(std::int32_t boundTo) {
+  WriteLog("Account of " + gCaller.name + " belongs to BBS user #" + std::to_string(boundTo) +
+           ", refused to BBS user #" + std::to_string(gCaller.userNumber));
+  LocalProgressLine("The account of " + gCaller.name + " is bound to BBS user #" + std::to_string(boundTo) +
+                    ", not to this caller (#" + std::to_string(gCaller.userNumber) +
+                    "): free or rebind it in VXDFM");
+  DoorClearScreen();
+  DoorWriteLn("\x1b[1;37m   Sorry, the bank's account of the name " + gCaller.name + " belongs to an");
+  DoorWriteLn("\x1b[1;37m   earlier user of this BBS.  The SysOp has been told.");
+  Pause(2);
+  WriteLog("Returning user to BBS");
+  platform::EndProgram(0);
 }
 
 [[noreturn]] void RefuseDamagedFile() {
@@ -92,6 +112,13 @@ void LoadAccount() {
     gCall.newUser = false;
     // The reset form reaches the file when the account is written back at exit.
     gAccount = reset ? FreshAccount() : DecodeRecord<BankAccount>(match);
+    if (gCaller.userNumber != 0 && gAccount.hostUserNumber != gCaller.userNumber) {
+      if (gAccount.hostUserNumber != 0) RefuseEarlierUsersAccount(gAccount.hostUserNumber);
+      // An account from before binding, or from a host that gave no number:
+      // its owner's visit binds it, stored at once.
+      gAccount.hostUserNumber = gCaller.userNumber;
+      WriteAccount(index, gAccount);
+    }
   } else {
     index = static_cast<std::int64_t>(count);
     BankAccount account = FreshAccount();

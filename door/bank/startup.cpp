@@ -32,6 +32,7 @@
 #include "door/bank/main_screen.h"
 #include "door/bank/node_placeholders.h"
 #include "door/bank/passbook.h"
+#include "door/bank/owed_bbs_charges.h"
 #include "door/bank/pause.h"
 #include "door/bank/save_on_exit.h"
 #include "door/bank/unknown_switches.h"
@@ -226,7 +227,7 @@ void PrintUsage() {
       "Usage: VLTRN -P<BBS path> [-N<node>] [-1]\n"
       "       VLTRN -P<BBS path> [-DROPFILE=<path>] [-ALIAS=<name>] [-CREDITS=<bytes>]\n"
       "             [-TIMEBANK=<minutes>]\n"
-      "       VLTRN -P<BBS path> -MAINT [-REMOVEMISSING]\n"
+      "       VLTRN -P<BBS path> -MAINT [-REMOVEMISSING] [-USERS=<file>]\n"
       "\n"
       "Vaulteron, the bank door for RemoteAccess, SuperBBS, Concord, Synchronet and\n"
       "every BBS that writes DOOR32.SYS.  VLTRN.CFG's bbsType names the host:\n"
@@ -253,6 +254,11 @@ void PrintUsage() {
       "  -REMOVEMISSING\n"
       "             with -MAINT: remove the accounts of users missing from the BBS's\n"
       "             user file even when they are more than half of the bank\n"
+      "  -USERS=<file>\n"
+      "             with -MAINT, bbsType 4: Synchronet's user.tab (default\n"
+      "             ../data/user/user.tab from the -P directory); bbsType 5: a list\n"
+      "             of the host's current users, one name a line (without it no\n"
+      "             account is removed)\n"
       "  -N<digit>  node number\n"
       "  -1         always read DORINFO1.DEF\n"
       "  --help     show this text (also -? or /?)\n"
@@ -446,6 +452,7 @@ void RunCall() {
   DeliverCheques();
   DeliverMessages();
   CollectLoanPayments();
+  CollectOwedBbsCharges();
   MainMenu();
   LeaveBank(false);
 }

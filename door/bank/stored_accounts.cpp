@@ -1,5 +1,7 @@
 #include "door/bank/stored_accounts.h"
 
+#include "common/le_bytes.h"
+
 #include "common/lstring.h"
 #include "common/record_fields.h"
 #include "platform/record_file.h"
@@ -29,6 +31,11 @@ std::string StoredUserName(std::span<const std::uint8_t> raw) {
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw) {
   static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("userName");
   return LStringView(raw.subspan(field.offset, field.width));
+}
+
+std::int32_t StoredHostUserNumber(std::span<const std::uint8_t> raw) {
+  static const record_fields::Field& field = record_fields::FieldNamed<BankAccount>("hostUserNumber");
+  return GetI32(raw, field.offset);
 }
 
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw) {

@@ -28,4 +28,6 @@ std::string StoredUserName(std::span<const std::uint8_t> raw);
 // The same name without a copy, valid as long as `raw`.
 std::string_view StoredUserNameView(std::span<const std::uint8_t> raw);
 std::string_view StoredUserLocationView(std::span<const std::uint8_t> raw);
+// The host user the account is bound to (0: none), read in place.
+std::int32_t StoredHostUserNumber(std::span<const std::uint8_t> raw);
 

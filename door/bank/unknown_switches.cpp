@@ -4,6 +4,7 @@
 
 #include "common/command_line.h"
 #include "common/text.h"
+#include "door/bbs/host_switches.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ bool Known(const std::string& argument) {
   const std::string name = UpperCase(argument.substr(1));
   if (name == "-HELP" || name == "?") return true;
   if (name.rfind("REMOVEMISSING", 0) == 0) return true;
+  for (const char* host : kHostSwitches)
+    if (name.rfind(host, 0) == 0) return true;
   const char first = name[0];
   return first == 'P' || first == 'M' || first == 'N' || first == '1';
 }

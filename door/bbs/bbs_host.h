@@ -18,6 +18,15 @@ struct WayBackFile {
   std::vector<std::uint8_t> bytes;
 };
 
+// Where the night learns which users a host still has when it has no user
+// file of the DOS families: Synchronet's user base (user.tab), or a list of
+// the current users' names, one a line, that the SysOp makes with the host's
+// own tools.
+struct HostUserSource {
+  std::string path;
+  bool userTab = false;
+};
+
 // How many minutes and KB may still leave the call for the bank (deposits,
 // fees, fines, payments) and come into it from the bank (withdrawals, loans),
 // from where the call stands now, so that the host takes back every one.
@@ -61,6 +70,9 @@ class BbsHost {
   }
   // The night: whether the host's user file can say which users still exist.
   virtual bool HasUserFile() const { return false; }
+  // Without one: where the host's current users are listed; nullopt when
+  // nowhere, and the night then removes no account.
+  virtual std::optional<HostUserSource> NightUserSource() const { return std::nullopt; }
   // Whether the host still has the user of this name (and record number, 0
   // when unknown); nullopt when the host cannot say.
   virtual std::optional<bool> UserStillExists(const std::string& name, std::int32_t userNumber) const {

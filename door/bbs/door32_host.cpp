@@ -76,3 +76,9 @@ std::optional<SessionDropInfo> Door32Host::Session(const BbsCaller& caller) cons
 }
 
 std::unique_ptr<BbsHost> MakeDoor32Host() { return std::make_unique<Door32Host>(); }
+
+std::optional<HostUserSource> Door32Host::NightUserSource() const {
+  const auto named = SwitchValue(kUsersSwitch);
+  if (!named || Trim(*named).empty()) return std::nullopt;
+  return HostUserSource{platform::ResolvePath(platform::NormaliseSeparators(Trim(*named))), false};
+}

@@ -23,6 +23,8 @@ class Door32Host : public BbsHost {
     (void)caller;
     return {};
   }
+  // The list of names that -USERS= names, if any.
+  std::optional<HostUserSource> NightUserSource() const override;
 
  protected:
   const std::string& DropFilePath() const { return path_; }

@@ -12,6 +12,13 @@ inline constexpr const char* kTimeBankSwitch = "TIMEBANK";  // the minute bank, 
 // names its token file's contents here.
 inline constexpr const char* kDayTimeSwitch = "DAYTIME";
 inline constexpr const char* kDayTimeTokenFile = "VLTRNDAY.TOK";
+// The night's list of the host's current users: Synchronet's user.tab (its
+// default lies beside the node directory), or a list of names, one a line.
+inline constexpr const char* kUsersSwitch = "USERS";
+
+// Every switch above, for the check of the command line.
+inline constexpr const char* kHostSwitches[] = {kDropFileSwitch, kAliasSwitch, kCreditsSwitch,
+                                                kTimeBankSwitch, kDayTimeSwitch, kUsersSwitch};
 
 // The text after "-NAME=" (or "-NAME") of the last such switch; nullopt when none.
 std::optional<std::string> SwitchValue(const std::string& name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "door/bank/call_state.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/door32_host.h"
 #include "door/bbs/host_switches.h"
@@ -58,6 +59,14 @@ class SynchronetHost final : public Door32Host {
   }
 
   bool TakesAllowanceBack() const override { return true; }
+
+  // Its user base, user.tab: where -USERS= names it, else where Synchronet
+  // keeps it, data/user/ beside the node directories.
+  std::optional<HostUserSource> NightUserSource() const override {
+    if (const auto named = SwitchValue(kUsersSwitch); named && !Trim(*named).empty())
+      return HostUserSource{platform::ResolvePath(platform::NormaliseSeparators(Trim(*named))), true};
+    return HostUserSource{platform::ResolvePath(gCall.bbsPath + "../data/user/user.tab"), true};
+  }
 
   AllowanceRoom Room(const BbsCaller& caller) const override {
     AllowanceRoom room;

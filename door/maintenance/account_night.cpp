@@ -42,15 +42,15 @@ NightOutcome ApplyNight(BankAccount& a, const BankConfig& config, bool bbsSide) 
     --penalty.bankedKbFineDays;
     a.kbBanked = AddClamped(a.kbBanked, -static_cast<std::int64_t>(Share(a.kbBanked, penalty.bankedKbFineRate)));
   }
-  if (bbsSide && penalty.bbsTimeFineDays > 0) {
+  if (penalty.bbsTimeFineDays > 0) {
     --penalty.bbsTimeFineDays;
-    out.chargeMinutes = true;
-    out.minutesTodayAdded += penalty.bbsTimeFine;
+    out.chargeMinutes = bbsSide;
+    (bbsSide ? out.minutesTodayAdded : out.unchargedMinutes) += penalty.bbsTimeFine;
   }
-  if (bbsSide && penalty.bbsKbFineDays > 0) {
+  if (penalty.bbsKbFineDays > 0) {
     --penalty.bbsKbFineDays;
-    out.chargeKb = true;
-    out.kbTodayAdded += penalty.bbsKbFine;
+    out.chargeKb = bbsSide;
+    (bbsSide ? out.kbTodayAdded : out.unchargedKb) += penalty.bbsKbFine;
   }
 
   if (bbsSide && config.collectLoansNightly != 0) {

@@ -18,13 +18,17 @@ struct NightOutcome {
   bool chargeMinutes = false;
   std::int64_t kbTodayAdded = 0;
   std::int64_t minutesTodayAdded = 0;
+  // Without a BBS side: the fines that ran a day without being charged.
+  std::int64_t unchargedMinutes = 0;
+  std::int64_t unchargedKb = 0;
   // INT, INS, ODI as they apply, in that order, each with the balances right
   // after its movement (name and time are filled in when posted).
   std::vector<PassbookEntry> postings;
 };
 
-// `bbsSide` false: the host has no user file to charge, so the fines on the
-// BBS allowance and the nightly loan collection wait (left as they are).
+// `bbsSide` false: the host takes nothing back, neither at night nor during a
+// call, so the fines on the BBS allowance run their days uncharged (counted
+// in unchargedMinutes and unchargedKb) and no loan is collected from it.
 NightOutcome ApplyNight(BankAccount& account, const BankConfig& config, bool bbsSide = true);
 
 // An investment's return paid into the account: first against a loan of its

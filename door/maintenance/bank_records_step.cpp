@@ -13,6 +13,7 @@
 #include "door/bank/stored_accounts.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/bbs_host.h"
+#include "door/bbs/host_user_base.h"
 #include "door/bbs/user_file.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
@@ -80,6 +81,54 @@ void ReportAccount(ProgressOutput& out, const BankAccount& account) {
   }
 }
 
+// A host without a user file of the DOS families: its list of current users
+// (Synchronet's user.tab, or the list -USERS= names), read once for the run.
+// False when the host names none: then no account is removed, as the night
+// cannot tell who has left; `say` tells the SysOp so.
+bool LoadHostUsers(ProgressOutput& out, NightUsers& night, bool say) {
+  if (night.host) return true;
+  const std::optional<HostUserSource> source = CurrentBbsHost().NightUserSource();
+  if (!source) {
+    if (say)
+      out.Line("   `P " + kBulletText + " `N" + CurrentBbsHost().Name() +
+               " gives the bank no list of its users (-USERS=FILE names one): every account is kept");
+    return false;
+  }
+  std::string error;
+  std::optional<HostUserBase> base = source->userTab ? HostUserBase::ReadUserTab(source->path, error)
+                                                     : HostUserBase::ReadNameList(source->path, error);
+  out.Flush();  // the fatal errors come below the step's title
+  if (!base) FatalError("Cannot access " + error);
+  // Every BBS has at least its SysOp: an empty list is a wrong or damaged one.
+  if (base->LiveCount() == 0) FatalError("Cannot access " + source->path + ": it holds no users");
+  night.host = std::move(*base);
+  night.hostPath = source->path;
+  return true;
+}
+
+// Where the night's charges on the BBS allowance go: into the user file; or,
+// on a host that takes them back only during a call, kept in the account for
+// the owner's next visit; or, on a host that takes nothing back, nowhere.
+enum class BbsCharges { kUserFile, kKeptForVisit, kNone };
+
+BbsCharges ChargesGo() {
+  const BbsHost& host = CurrentBbsHost();
+  if (host.HasUserFile()) return BbsCharges::kUserFile;
+  return host.TakesAllowanceBack() ? BbsCharges::kKeptForVisit : BbsCharges::kNone;
+}
+
+void KeepForVisit(BankAccount& account, const NightOutcome& night) {
+  account.bbsTimeOwed = AddClamped(account.bbsTimeOwed, night.minutesTodayAdded);
+  account.bbsKbOwed = AddClamped(account.bbsKbOwed, night.kbTodayAdded);
+}
+
+void ReportUncharged(ProgressOutput& out, const NightOutcome& night) {
+  if (night.unchargedMinutes == 0 && night.unchargedKb == 0) return;
+  out.Line("      `P " + kBulletText + " `NBBS fines of `B[`P" + FormatThousands2(ClampToLong(night.unchargedMinutes)) +
+           "`B]`N mins & `B[`P" + FormatThousands2(ClampToLong(night.unchargedKb)) +
+           "`B]`N KB not charged: the BBS takes nothing back");
+}
+
 // The userLocation that marks an account for removal, as a night of an older
 // version left it in the records it had passed.
 const std::string& RemovalMarker() {
@@ -105,8 +154,23 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   const std::uint64_t count = file.RecordCount();
   if (count == 0) return true;
   if (!CurrentBbsHost().HasUserFile()) {
-    out.Line("   `P " + kBulletText + " `N" + CurrentBbsHost().Name() +
-             " has no user file the bank reads: every account is kept, and BBS-side fines and loan collection wait");
+    if (!LoadHostUsers(out, night, true)) return true;
+    // Before anything is written, as for a user file.
+    std::uint64_t missing = 0;
+    std::vector<std::uint8_t> block;
+    for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
+      const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+      if (!ReadAccounts(file, first, n, block)) break;
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const std::span<const std::uint8_t> raw = RecordIn(block, i);
+        const bool known = night.host->StillAUser(TrimView(StoredUserNameView(raw)), StoredHostUserNumber(raw));
+        night.known.push_back(known);
+        if (!known) ++missing;
+      }
+    }
+    if (night.known.size() != count) night.known.clear();
+    if (RemovalNeedsConfirmation(missing, count) && !RemovalConfirmed())
+      RefuseLargeRemoval(missing, count, night.hostPath);
     return true;
   }
   out.Flush();  // the user file's fatal errors come below the step's title
@@ -153,6 +217,10 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     out.Flush();
     nightUsers.file.emplace();
   }
+  const HostUserBase* hostUsers = !userFile && from < count && LoadHostUsers(out, nightUsers, false)
+                                      ? &*nightUsers.host
+                                      : nullptr;
+  const BbsCharges charges = ChargesGo();
   // The check before the night asked already for every account of the file.
   const bool asked = from == 0 && nightUsers.known.size() == count;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kAccountWorkFile), BankAccount::kSize, point);
@@ -191,11 +259,16 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.sealed) continue;
       a.account = DecodeRecord<BankAccount>(raw);
       a.account.userName = Trim(a.account.userName);
-      a.known = users == nullptr ||
-                (asked ? nightUsers.known[static_cast<std::size_t>(first + i)] : users->Exists(a.account.userName));
+      if (asked)
+        a.known = nightUsers.known[static_cast<std::size_t>(first + i)];
+      else if (users != nullptr)
+        a.known = users->Exists(a.account.userName);
+      else
+        a.known = hostUsers == nullptr || hostUsers->StillAUser(a.account.userName, a.account.hostUserNumber);
       if (!a.known) continue;
-      a.night = ApplyNight(a.account, gConfig, users != nullptr);
-      if (a.night.chargeKb || a.night.chargeMinutes) charged.push_back(a.account.userName);
+      a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
+      if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
+      if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) charged.push_back(a.account.userName);
     }
     if (!charged.empty()) users->Fetch(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -208,13 +281,15 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
       if (a.sealed) {
         BankAccount& account = a.account;
-        if (a.night.chargeKb || a.night.chargeMinutes) Charge(out, *users, account.userName, a.night, batch);
+        if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes))
+          Charge(out, *users, account.userName, a.night, batch);
         for (const PassbookEntry& posting : a.night.postings) {
           const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
           entries.insert(entries.end(), bytes.begin(), bytes.end());
         }
         out.Progress(first + i + 1, count);
         ReportAccount(out, account);
+        ReportUncharged(out, a.night);
         EncodeSealedOver(account, raw, a.crc);
       }
       // A record that carries the removal marker already goes as well.

@@ -9,6 +9,7 @@
 
 #include "common/cp437.h"
 #include "common/name_index.h"
+#include "door/bbs/host_user_base.h"
 #include "door/bbs/user_file.h"
 
 class NightJournal;
@@ -20,6 +21,9 @@ struct NightPoint;
 // does not ask again.
 struct NightUsers {
   std::optional<BbsUserRun> file;
+  // A today's host's users, when it has no user file of the DOS families.
+  std::optional<HostUserBase> host;
+  std::string hostPath;
   std::vector<bool> known;
 };
 

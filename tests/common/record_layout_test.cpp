@@ -154,8 +154,11 @@ TEST(RecordLayout, BankAccount) {
   a.kbLoan = 0x01000008;
   a.timePurchasedToday = 0x01000009;
   a.kbPurchasedToday = 0x0100000A;
+  a.hostUserNumber = 0x0200000B;
+  a.bbsTimeOwed = 0x0200000C;
+  a.bbsKbOwed = 0x0200000D;
   a.reserved[0] = 0xE1;
-  a.reserved[1015] = 0xE2;
+  a.reserved[1003] = 0xE2;
   a.sealCode = "ABCDE";
   const auto b = EncodeRecord(a);
   EXPECT_EQ(TextAt(b, 0), "John Doe");
@@ -165,12 +168,17 @@ TEST(RecordLayout, BankAccount) {
   EXPECT_EQ(U32At(b, 242), 0x31323334u);
   EXPECT_EQ(U32At(b, 246), 0x41424344u);
   for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(U32At(b, 250 + 4 * i), 0x01000001u + i) << i;
-  EXPECT_EQ(b[290], 0xE1);
+  EXPECT_EQ(U32At(b, 290), 0x0200000Bu);
+  EXPECT_EQ(U32At(b, 294), 0x0200000Cu);
+  EXPECT_EQ(U32At(b, 298), 0x0200000Du);
+  EXPECT_EQ(b[302], 0xE1);
   EXPECT_EQ(b[1305], 0xE2);
   EXPECT_EQ(TextAt(b, 1306), "ABCDE");
   const BankAccount back = DecodeRecord<BankAccount>(b);
   EXPECT_EQ(back.userLocation, "Springfield");
   EXPECT_EQ(back.kbPurchasedToday, 0x0100000A);
+  EXPECT_EQ(back.hostUserNumber, 0x0200000B);
+  EXPECT_EQ(back.bbsKbOwed, 0x0200000D);
   EXPECT_EQ(back.reserved, a.reserved);
   EXPECT_EQ(EncodeRecord(back), b);
 }

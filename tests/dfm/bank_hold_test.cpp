@@ -210,11 +210,11 @@ TEST_F(BankHoldTest, F2SavesTheFormFromEveryKindOfField) {
   Keys().Type("\rX");  // the name: "USER 01X"
   Keys().Extended(kScanF2);
   Keys().Type("\r");
-  Keys().Extended(kScanUp, 2);  // the robbing choice
+  Keys().Extended(kScanUp, 3);  // the robbing choice
   Keys().Type(" ");
   Keys().Extended(kScanF2);
   Keys().Type("\r");
-  Keys().Extended(kScanUp);  // the penalty
+  Keys().Extended(kScanUp, 2);  // the penalty
   Keys().Type(" ");
   Keys().Extended(kScanF2);
   Keys().Type("\x1b");

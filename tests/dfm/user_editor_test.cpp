@@ -39,12 +39,13 @@ TEST_F(UserEditorTest, RaisingTimeBankedJournalsOneCorrectionAndSealsTheRecord) 
   EXPECT_EQ(AttrOf(form, 28, 13), 15);
   EXPECT_EQ(RowOf(form, 17).substr(14, 42), "Insurance  : 0   Days     Robbing    : No ");
   EXPECT_EQ(RowOf(form, 18).substr(14, 44), "Rob Penalty: Does Not Exist                 ");
+  EXPECT_EQ(RowOf(form, 19).substr(14, 53), "Host User  : 0            (0 = not bound)           \xB3");
   // The shadow: what was there before (the list's blanks), in attribute 8.
   EXPECT_EQ(AttrOf(form, 68, 11), 8);
-  EXPECT_EQ(AttrOf(form, 69, 19), 8);
-  EXPECT_EQ(AttrOf(form, 15, 20), 8);
   EXPECT_EQ(AttrOf(form, 69, 20), 8);
-  EXPECT_EQ(AttrOf(form, 14, 20), 7);
+  EXPECT_EQ(AttrOf(form, 15, 21), 8);
+  EXPECT_EQ(AttrOf(form, 69, 21), 8);
+  EXPECT_EQ(AttrOf(form, 14, 21), 7);
   EXPECT_EQ(AttrOf(form, 70, 11), 7);
   // Back in the list, the line shows the new balance.
   EXPECT_EQ(RowOf(Shots().back(), 5).substr(49, 12), "         150");
@@ -84,6 +85,26 @@ TEST_F(UserEditorTest, AnEmptiedNumberFieldStoresZero) {
   EXPECT_TRUE(RecordSealVerifies<BankAccount>(bank));
 }
 
+// The account's host user number is shown and edited: cleared it frees the
+// account for a newcomer of the name, set it binds the account to that user.
+TEST_F(UserEditorTest, TheHostUserNumberIsShownAndRebound) {
+  std::vector<BankAccount> accounts = NumberedAccounts(1);
+  accounts[0].hostUserNumber = 7;
+  WriteFileOf("BANKINFO.DAT", Sealed(accounts));
+  harness::WriteFileBytes("PASSBOOK.DAT", {});
+  Keys().Type("\r");
+  Keys().Extended(kScanUp);  // wraps to the host user
+  Keys().Type("\x19" "12\x1b");
+  Keys().Type("\x1b");
+  UserEditor();
+  EXPECT_EQ(RowOf(Shots()[1], 19).substr(14, 14), "Host User  : 7");
+  const harness::Bytes bank = FileBytes("BANKINFO.DAT");
+  ASSERT_EQ(bank.size(), kAccount);
+  EXPECT_EQ(I32At(bank, 290), 12);
+  EXPECT_TRUE(RecordSealVerifies<BankAccount>(bank));
+  EXPECT_TRUE(FileBytes("PASSBOOK.DAT").empty());  // no balance changed: no correction
+}
+
 TEST_F(UserEditorTest, AShortenedLongLocationLeavesNoTraceOfTheEditedField) {
   std::vector<BankAccount> accounts = NumberedAccounts(1);
   accounts[0].userLocation = "Springfield, Somewhere Long Town";  // 32 characters
@@ -108,16 +129,16 @@ TEST_F(UserEditorTest, RobbingToggleAndPenaltyRemoval) {
   accounts[0].robPenalty.bbsTimeFine = 9;
   WriteFileOf("BANKINFO.DAT", Sealed(accounts));
   Keys().Type("\r");
-  Keys().Extended(kScanUp, 2);  // wraps to the penalty, then robbing
+  Keys().Extended(kScanUp, 3);  // wraps to the host user, the penalty, then robbing
   Keys().Type("y");
   Keys().Extended(kScanDown);
   Keys().Type(" \x1b\x1b");
   UserEditor();
   // On the robbing field, after the Y.
-  EXPECT_EQ(RowOf(Shots()[4], 17).substr(53, 3), "Yes");
-  EXPECT_EQ(AttrOf(Shots()[4], 54, 17), 31);
+  EXPECT_EQ(RowOf(Shots()[5], 17).substr(53, 3), "Yes");
+  EXPECT_EQ(AttrOf(Shots()[5], 54, 17), 31);
   EXPECT_EQ(RowOf(Shots()[3], 18).substr(27, 32), "Being Enforced (Space to remove)");
-  EXPECT_EQ(RowOf(Shots()[6], 18).substr(27, 32), "Does Not Exist" + std::string(18, ' '));
+  EXPECT_EQ(RowOf(Shots()[7], 18).substr(27, 32), "Does Not Exist" + std::string(18, ' '));
   const harness::Bytes bank = FileBytes("BANKINFO.DAT");
   EXPECT_EQ(bank[200], 1);
   for (std::size_t i = 201; i < 242; ++i) EXPECT_EQ(bank[i], 0) << i;
@@ -129,16 +150,16 @@ TEST_F(UserEditorTest, TheRemovedPenaltyLeavesNoBlueBehindItsField) {
   accounts[0].robPenalty.lockoutDays = 3;
   WriteFileOf("BANKINFO.DAT", Sealed(accounts));
   Keys().Type("\r");
-  Keys().Extended(kScanUp);  // wraps to the penalty
+  Keys().Extended(kScanUp, 2);  // wraps to the host user, then the penalty
   Keys().Type(" ");
-  Keys().Extended(kScanDown);  // on to the name
+  Keys().Extended(kScanDown);  // on to the host user
   Keys().Type("\x1b\x1b");
   UserEditor();
-  // Shots: list, name, penalty (Space, Down), name, list.
-  ASSERT_EQ(Shots().size(), 6u);
-  EXPECT_EQ(RowOf(Shots()[3], 18).substr(27, 32), "Does Not Exist" + std::string(18, ' '));
-  EXPECT_EQ(AttrOf(Shots()[3], 59, 18), 31);
-  const auto& onName = Shots()[4];
+  // Shots: list, name, host user, penalty (Space, Down), host user, list.
+  ASSERT_EQ(Shots().size(), 7u);
+  EXPECT_EQ(RowOf(Shots()[4], 18).substr(27, 32), "Does Not Exist" + std::string(18, ' '));
+  EXPECT_EQ(AttrOf(Shots()[4], 59, 18), 31);
+  const auto& onName = Shots()[5];
   EXPECT_EQ(RowOf(onName, 18).substr(14, 44), "Rob Penalty: Does Not Exist" + std::string(17, ' '));
   for (int column = 28; column <= 66; ++column) EXPECT_NE(AttrOf(onName, column, 18), 31) << column;
 }

@@ -23,6 +23,7 @@
 #include "harness/harness.h"
 #include "support/bytes.h"
 #include "support/message_text.h"
+#include "support/user_tab.h"
 
 namespace {
 
@@ -1198,45 +1199,163 @@ TEST(MaintenanceScreen, FatalErrorOnTheLocalTerminal) {
 
 namespace {
 
-// A host without a user file the bank reads (bbsType 4 and 5): the night keeps
-// every account, leaves the fines on the BBS allowance and the nightly loan
-// collection waiting (nothing could take them), says so once, and does the
-// bank's own side as ever.
-TEST(MaintenanceHosts, WithoutAUserFileEveryAccountStaysAndTheBbsSideWaits) {
-  for (const int bbsType : {4, 5}) {
-    SCOPED_TRACE(bbsType);
-    DoorFixture fx(bbsType);
-    fx.config.pauseSeconds = 0;
-    harness::WriteConfig(fx.DoorDir(), fx.config);
-    BankAccount carol = Account("Carol", 1000);
-    carol.robPenalty.bbsTimeFineDays = 2;
-    carol.robPenalty.bbsKbFineDays = 1;
-    carol.robPenalty.bbsTimeFine = 30;
-    carol.robPenalty.bbsKbFine = 500;
-    carol.timeLoan = 100;
-    carol.kbLoan = 1000;
-    WriteAccounts(fx, {carol, Account("Bob", 500)});
+Bytes UserTabRecord(const std::string& alias, const std::string& misc) {
+  return testsupport::UserTabRecordOf(alias, misc);
+}
 
-    const RunResult r = RunMaint(fx);
-    ASSERT_TRUE(r.status.exited) << r.status.Describe();
-    EXPECT_EQ(r.status.code, 0) << r.out << r.err;
-    const std::string note = "has no user file the bank reads: every account is kept";
-    const std::size_t first = r.out.find(note);
-    EXPECT_NE(first, std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find(note, first + 1), std::string::npos) << r.out;
-    const auto accounts = Accounts(fx);
-    ASSERT_EQ(accounts.size(), 2u);
-    EXPECT_EQ(accounts[0].robPenalty.bbsTimeFineDays, 2);
-    EXPECT_EQ(accounts[0].robPenalty.bbsKbFineDays, 1);
-    EXPECT_GE(accounts[0].timeLoan, 100);
-    EXPECT_GE(accounts[0].kbLoan, 1000);
-    EXPECT_EQ(accounts[0].timeBanked, 1020);  // the interest, as ever
-    EXPECT_EQ(accounts[1].userName, "Bob");
-    std::vector<std::string> bbsFiles;
-    for (const auto& entry : std::filesystem::directory_iterator(fx.BbsDir()))
-      bbsFiles.push_back(entry.path().filename().string());
-    EXPECT_EQ(std::count(bbsFiles.begin(), bbsFiles.end(), "MODUSER.DAT"), 0);
+Bytes Joined(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The night's charges on the BBS allowance as plain figures: a fine of 30
+// minutes and one of 500 KB, and 10 % of the loans collected, no loan interest.
+BankAccount FinedCarol() {
+  BankAccount carol = Account("Carol", 1000);
+  carol.robPenalty.bbsTimeFineDays = 2;
+  carol.robPenalty.bbsKbFineDays = 1;
+  carol.robPenalty.bbsTimeFine = 30;
+  carol.robPenalty.bbsKbFine = 500;
+  carol.timeLoan = 100;
+  carol.kbLoan = 1000;
+  return carol;
+}
+
+void PlainLoanRates(DoorFixture& fx) {
+  fx.config.pauseSeconds = 0;
+  fx.config.collectLoansNightly = 1;
+  fx.config.nightlyTimeLoanRate = 0.1;
+  fx.config.nightlyKbLoanRate = 0.1;
+  fx.config.timeLoanRate = 0;
+  fx.config.kbLoanRate = 0;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+}
+
+std::vector<std::string> Names(const std::vector<BankAccount>& accounts) {
+  std::vector<std::string> names;
+  for (const BankAccount& a : accounts) names.push_back(a.userName);
+  return names;
+}
+
+bool HasModUser(const DoorFixture& fx) {
+  for (const auto& entry : std::filesystem::directory_iterator(fx.BbsDir()))
+    if (entry.path().filename() == "MODUSER.DAT") return true;
+  return false;
+}
+
+// Synchronet (bbsType 4): the departed users come from its user.tab, where
+// it keeps it beside the node directory (never written); an account bound
+// to a deleted user goes although a newcomer holds the name now; the BBS
+// side of the night waits in the account for the owner's next visit.
+TEST(MaintenanceHosts, SynchronetUserTabDecidesWhoLeftAndTheBbsChargesWaitInTheAccount) {
+  DoorFixture fx(4);
+  PlainLoanRates(fx);
+  const std::string userTab = fx.BbsDir() + "../data/user/user.tab";
+  std::filesystem::create_directories(fx.BbsDir() + "../data/user");
+  const Bytes users = Joined({UserTabRecord("Sysop", "0"), UserTabRecord("Old Timer", "1"),
+                              UserTabRecord("Sleepy Sam", "40"), UserTabRecord("old timer", "0"),
+                              UserTabRecord("Carol", "0"), UserTabRecord("Bob", "1")});
+  harness::WriteFileBytes(userTab, users);
+  BankAccount sysop = Account("Sysop"), oldTimer = Account("Old Timer", 300), sleepy = Account("Sleepy Sam");
+  sysop.hostUserNumber = 1;
+  oldTimer.hostUserNumber = 2;  // its user is deleted; user 4 registered the name again
+  WriteAccounts(fx, {sysop, FinedCarol(), oldTimer, sleepy, Account("Bob"), Account("Dave")});
+
+  const RunResult r = RunMaint(fx);
+  ASSERT_TRUE(r.status.exited) << r.status.Describe();
+  EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+  const auto accounts = Accounts(fx);
+  EXPECT_EQ(Names(accounts), (std::vector<std::string>{"Sysop", "Carol", "Sleepy Sam"})) << r.out;
+  EXPECT_EQ(accounts[0].hostUserNumber, 1);  // kept through the night
+  const BankAccount& carol = accounts[1];
+  EXPECT_EQ(carol.robPenalty.bbsTimeFineDays, 1);
+  EXPECT_EQ(carol.robPenalty.bbsKbFineDays, 0);
+  EXPECT_EQ(carol.timeLoan, 90);
+  EXPECT_EQ(carol.kbLoan, 900);
+  EXPECT_EQ(carol.bbsTimeOwed, 40);  // the fine and the collected loan
+  EXPECT_EQ(carol.bbsKbOwed, 600);
+  for (const BankAccount& a : accounts) EXPECT_TRUE(RecordSealVerifies<BankAccount>(EncodeRecord(a))) << a.userName;
+  EXPECT_EQ(harness::ReadFileBytes(userTab), users);
+  EXPECT_FALSE(HasModUser(fx));
+  for (const char* gone : {"Old Timer", "Bob", "Dave"})
+    EXPECT_NE(r.out.find("User [" + std::string(gone) + "] does not exist in userbase, removing"), std::string::npos)
+        << gone << r.out;
+
+  // A second night adds to what waits.
+  ASSERT_EQ(RunMaint(fx).status.code, 0);
+  EXPECT_EQ(Accounts(fx)[1].bbsTimeOwed, 40 + 30 + 9);
+}
+
+// The large-removal guard counts the user base's departed users as it counts
+// a user file's; -REMOVEMISSING confirms.  A missing user.tab is the user
+// file's fatal error.
+TEST(MaintenanceHosts, SynchronetGuardAndAMissingUserTab) {
+  DoorFixture fx(4);
+  PlainLoanRates(fx);
+  const std::string userTab = fx.BbsDir() + "users.tab";
+  std::vector<BankAccount> bank = {Account("Sysop")};
+  std::vector<Bytes> records = {UserTabRecord("Sysop", "0")};
+  for (int i = 0; i < 7; ++i) {
+    bank.push_back(Account("Gone " + std::to_string(i)));
+    records.push_back(UserTabRecord("Gone " + std::to_string(i), "1"));
   }
+  WriteAccounts(fx, bank);
+  harness::WriteFileBytes(userTab, Joined(records));
+  const std::vector<std::string> args = {"-MAINT", "-USERS=" + userTab};
+
+  RunResult r = RunMaint(fx, args);
+  EXPECT_EQ(r.status.code, 1) << r.out << r.err;
+  EXPECT_NE((r.out + r.err).find(userTab), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(Accounts(fx).size(), 8u);
+
+  std::vector<std::string> confirmed = args;
+  confirmed.push_back("-REMOVEMISSING");
+  r = RunMaint(fx, confirmed);
+  EXPECT_EQ(r.status.code, 0) << r.out << r.err;
+  EXPECT_EQ(Names(Accounts(fx)), (std::vector<std::string>{"Sysop"}));
+
+  r = RunMaint(fx, {"-MAINT", "-USERS=" + fx.BbsDir() + "nowhere.tab"});
+  EXPECT_EQ(r.status.code, 1) << r.out << r.err;
+  EXPECT_NE((r.out + r.err).find("Fatal error: Cannot access " + fx.BbsDir() + "NOWHERE.TAB: No such file or directory"), std::string::npos)
+      << r.out << r.err;
+  EXPECT_EQ(Names(Accounts(fx)), (std::vector<std::string>{"Sysop"}));
+}
+
+// Any other DOOR32.SYS host (bbsType 5) takes nothing back: the fines on the
+// BBS allowance run their days uncharged (said for the account), no loan is
+// collected from it; departed users come from the -USERS= list of names, and
+// without one every account is kept (said once).
+TEST(MaintenanceHosts, AHostWithoutWayBackChargesNothingAndRemovesByItsListOfNames) {
+  DoorFixture fx(5);
+  PlainLoanRates(fx);
+  WriteAccounts(fx, {FinedCarol(), Account("Bob", 500)});
+
+  RunResult r = RunMaint(fx);
+  ASSERT_EQ(r.status.code, 0) << r.out << r.err;
+  const std::string note = "gives the bank no list of its users (-USERS=FILE names one): every account is kept";
+  const std::size_t first = r.out.find(note);
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(note, first + 1), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("BBS fines of [30] mins & [500] KB not charged: the BBS takes nothing back"),
+            std::string::npos)
+      << r.out;
+  auto accounts = Accounts(fx);
+  ASSERT_EQ(Names(accounts), (std::vector<std::string>{"Carol", "Bob"}));
+  EXPECT_EQ(accounts[0].robPenalty.bbsTimeFineDays, 1);
+  EXPECT_EQ(accounts[0].robPenalty.bbsKbFineDays, 0);
+  EXPECT_EQ(accounts[0].timeLoan, 100);
+  EXPECT_EQ(accounts[0].kbLoan, 1000);
+  EXPECT_EQ(accounts[0].bbsTimeOwed, 0);
+  EXPECT_EQ(accounts[0].bbsKbOwed, 0);
+  EXPECT_EQ(accounts[0].timeBanked, 1020);  // the bank's own side as ever
+
+  harness::WriteFileBytes(fx.BbsFile("users.txt"), Bytes{'c', 'a', 'r', 'o', 'l', '\r', '\n', 'S', 'y', 's', 'o', 'p', '\n'});
+  r = RunMaint(fx, {"-MAINT", "-USERS=" + fx.BbsFile("users.txt")});
+  ASSERT_EQ(r.status.code, 0) << r.out << r.err;
+  EXPECT_EQ(Names(Accounts(fx)), (std::vector<std::string>{"Carol"})) << r.out;
+  EXPECT_EQ(r.out.find(note), std::string::npos) << r.out;
+  EXPECT_FALSE(HasModUser(fx));
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ TEST(UnknownSwitches, Table) {
       {{"/p/bbs/", "/n2", "-m", "/maint", "-removemissing", "--HELP"}, {}},
       {{"-P/bbs/", "-X", "-Q5", "/T"}, {"-X", "-Q5", "/T"}},
       {{"-P/bbs/", "-", "/", "node1", "-REMOVE", "--verbose"}, {"-", "/", "node1", "-REMOVE", "--verbose"}},
+      // What today's hosts hand over on the command line.
+      {{"-P/sbbs/node1/", "-DROPFILE=/sbbs/node1/door32.sys", "-ALIAS=John", "-CREDITS=1024", "-TIMEBANK=5",
+        "-DAYTIME=abc", "-USERS=/sbbs/data/user/user.tab", "-users=list.txt"},
+       {}},
+      {{"-P/bbs/", "-DROP"}, {"-DROP"}},
       {{}, {}},
   };
   for (const auto& c : cases) {

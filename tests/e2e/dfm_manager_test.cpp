@@ -287,8 +287,8 @@ TEST_F(ManagerTest, EmptyingANumberFieldStoresZero) {
   OpenEditor(1, "User Editor");
   p.LocalKey(Key::kEnter);
   EXPECT_TRUE(p.WaitForLocalText("KB Banked  : 500"));
-  p.LocalKey(Key::kUp);  // wraps to the penalty field, then up the right column
-  for (int i = 0; i < 5; ++i) p.LocalKey(Key::kUp);
+  p.LocalKey(Key::kUp);  // wraps to the host user, then the penalty field, then up the right column
+  for (int i = 0; i < 6; ++i) p.LocalKey(Key::kUp);
   EXPECT_TRUE(p.WaitUntil([&] { return Screen().CursorRow() == 13 && Screen().CursorCol() == 57; },
                           "cursor after 500"));
   p.LocalType("\x19");
