@@ -14,19 +14,19 @@ using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 constexpr std::size_t kRecord = 100;
-constexpr std::uint64_t kRecords = 50000;  // five mebibytes: several blocks, several threads
+constexpr std::size_t kRecords = 50000;  // five mebibytes: several blocks, several threads
 
 // Record i holds i in its first four bytes.
 std::vector<std::uint8_t> Numbered() {
   std::vector<std::uint8_t> bytes(kRecord * kRecords, 0);
-  for (std::uint64_t i = 0; i < kRecords; ++i)
+  for (std::size_t i = 0; i < kRecords; ++i)
     for (std::size_t b = 0; b < 4; ++b) bytes[i * kRecord + b] = static_cast<std::uint8_t>(i >> (8 * b));
   return bytes;
 }
 
-std::uint64_t NumberOf(std::span<const std::uint8_t> record) {
-  std::uint64_t n = 0;
-  for (std::size_t b = 0; b < 4; ++b) n |= static_cast<std::uint64_t>(record[b]) << (8 * b);
+std::size_t NumberOf(std::span<const std::uint8_t> record) {
+  std::size_t n = 0;
+  for (std::size_t b = 0; b < 4; ++b) n |= static_cast<std::size_t>(record[b]) << (8 * b);
   return n;
 }
 
@@ -44,9 +44,9 @@ TEST(ParallelScan, EveryRecordOnceAndAnyFailureCounts) {
     for (std::size_t at = 0; at < block.size(); at += kRecord) ++seen[NumberOf(block.subspan(at, kRecord))];
     return true;
   }));
-  for (std::uint64_t i = 0; i < kRecords; ++i) ASSERT_EQ(seen[i].load(), 1) << i;
+  for (std::size_t i = 0; i < kRecords; ++i) ASSERT_EQ(seen[i].load(), 1) << i;
 
-  for (const std::uint64_t bad : {std::uint64_t{0}, std::uint64_t{41234}, kRecords - 1}) {
+  for (const std::size_t bad : {std::size_t{0}, std::size_t{41234}, kRecords - 1}) {
     EXPECT_FALSE(platform::EveryBlockPasses(file, kRecord, kRecords, [&](std::span<const std::uint8_t> block) {
       for (std::size_t at = 0; at < block.size(); at += kRecord)
         if (NumberOf(block.subspan(at, kRecord)) == bad) return false;
