@@ -525,7 +525,8 @@ TEST_F(MaintenanceRun, CompactionOfALargeMessageBase) {
   for (std::size_t i = 0; i < after.size(); ++i) {
     ASSERT_EQ(after[i].textOffset, at) << i;
     ASSERT_EQ(after[i].textLength, static_cast<std::int32_t>(kept[i].size() + 1)) << i;
-    ASSERT_EQ(std::string(newText->begin() + at + 1, newText->begin() + at + after[i].textLength), kept[i]) << i;
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    ASSERT_EQ(std::string(newText->begin() + from + 1, newText->begin() + from + after[i].textLength), kept[i]) << i;
     at += after[i].textLength;
   }
   EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
