@@ -71,8 +71,11 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // still there was stopped before the rename, so nothing of it reached the
 // BBS: the next start drops both.  One whose work file has gone was stopped
 // after it: the next start writes the account (while it still holds the
-// image from before) and the entries.
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook);
+// image from before) and the entries.  `messages` (one-line bank messages:
+// from, to, subject, line) go with the entries and are emptied as they are.
+using OneLineMessages = std::vector<std::array<std::string, 4>>;
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook,
+                         OneLineMessages* messages = nullptr);
 
 // For an end of the program while an operation's journal was written (an
 // error at its rename or sync): when the journal reached the disk the
