@@ -378,6 +378,7 @@ struct ExitRun {
   ExitCase visit;
   Ending ending;
 };
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 void PrintTo(const ExitRun& r, std::ostream* out) {
   *out << r.visit.name << " " << EndingName(r.ending);
 }
@@ -583,5 +584,87 @@ std::vector<ExitRun> Runs() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Visits, DoorExitSave, ::testing::ValuesIn(Runs()), RunName);
+
+// The nightly run after a visit killed after each of its steps finishes or
+// forgets what the kill cut short, as the next call would: a save of the
+// call, an investment, a cheque, a theft from another user.
+class DoorKilledThenNight : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(DoorKilledThenNight, TheNightFindsNeverOrDone) {
+  const ExitCase& c = GetParam();
+  int completedAt = -1;
+  for (int n = 1; n <= 40 && completedAt < 0; ++n) {
+    SCOPED_TRACE("killed after step " + std::to_string(n));
+    harness::DoorFixture fx(kFamily, "vx_crash_door");
+    FastConfig(fx);
+    fx.config.timeInterestRate = 0;  // the night changes nothing else here
+    fx.config.kbInterestRate = 0;
+    fx.config.insurancePremiumTime = 0;
+    fx.config.insurancePremiumKb = 0;
+    fx.drop.minutesLeft = c.minutesLeft;
+    fx.drop.kbLeft = 1000;
+    fx.WriteFiles();
+    std::vector<harness::BbsUser> users{{"John Caller"}};
+    AccountBytes john;
+    john.timeBanked = c.timeBanked;
+    john.kbBanked = c.kbBanked;
+    if (c.other != nullptr) {
+      users.push_back({c.other});
+      AccountBytes other;
+      other.name = c.other;
+      other.timeBanked = c.otherTime;
+      other.kbBanked = c.otherKb;
+      WriteBankFile(fx, Concat({john.Make(), c.otherInsured ? WithField(other.Make(), kInsuranceDaysAt, 5) : other.Make()}));
+    } else {
+      WriteAccount(fx, john);
+    }
+    harness::WriteUserFile(fx.BbsDir(), kFamily, users);
+    {
+      harness::LaunchOptions o = fx.DoorLaunch();
+      o.env["VX_RANDOM"] = "0";
+      o.env["VX_CRASH_AFTER"] = std::to_string(n);
+      auto door = fx.Start(o);
+      c.operation(*door);
+      if (door->Running() && !c.leaves) {
+        ASSERT_TRUE(AtMenu(*door));
+        door->CallerType("qy");
+      }
+      const harness::ExitStatus status = door->WaitForExit();
+      if (status.exited && status.code == 0) completedAt = n;
+    }
+    std::remove(fx.DataFile("VXINUSE.FLG").c_str());
+    harness::LaunchOptions o = fx.DoorLaunch({"-MAINT"});
+    o.console = harness::Console::kHeadless;
+    o.caller = harness::CallerLine::kNone;
+    harness::PtyProgram night(o);
+    const harness::ExitStatus status = night.WaitForExit(harness::Millis{30000});
+    ASSERT_EQ(status.code, 0) << night.Stdout() << night.Stderr();
+    const Totals t = Read(fx);
+    bool done = false;
+    for (const Totals& d : c.done) done = done || Matches(t, d);
+    EXPECT_TRUE(Matches(t, c.never) || done) << ::testing::PrintToString(t);
+    // (A drop file's work file written before the journal stays for the
+    // next save of a call to replace: the night does not know its place.)
+    EXPECT_FALSE(harness::FileExists(fx.DataFile("VXJOURNL.DAT")));
+    const harness::Bytes bank = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
+    EXPECT_TRUE(AccountSealVerifies(bank));
+    if (c.other != nullptr) {
+      EXPECT_TRUE(AccountSealVerifies(bank, 1313));
+    }
+  }
+  EXPECT_GT(completedAt, 0) << "the visit never ran to its end";
+}
+
+std::vector<ExitCase> NightCases() {
+  std::vector<ExitCase> cases;
+  for (const ExitCase& c : Cases())
+    for (const char* name : {"DepositMinutes", "InvestMinutesDrawingOnTheCall", "WriteChequeOfMinutes",
+                             "UserRobberyWonInsured"})
+      if (std::string(c.name) == name) cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Visits, DoorKilledThenNight, ::testing::ValuesIn(NightCases()),
+                         [](const ::testing::TestParamInfo<ExitCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
