@@ -359,6 +359,35 @@ std::vector<ExitCase> Cases() {
        {60, 1000, 100, 500, 0, 0, 0, 0, 0, 200, 4000},
        {{15, 0, 100, 500, 0, 0, 1, 0, 0, 200, 4000, 1}},
        "Jane Victim", 200, 4000, false, nullptr, true},
+      // A deposit in memory, then an operation that stores the caller's
+      // account at once: the theft goes alone, the deposit with the exit;
+      // the won bank robbery saves the call, the deposit with it.
+      {"DepositThenUserRobbery", 60, 100, 500, false,
+       [](harness::PtyProgram& door) {
+         ASSERT_TRUE(AtMenu(door));
+         door.CallerType("1");
+         ASSERT_TRUE(AmountQuestion(door, "Deposit Time", "deposit"));
+         door.CallerType("37\r");
+         ASSERT_TRUE(BalanceShows(door, 6, "137"));
+         FromMenu({{"A2", "Enter name of user to rob:"}, {"Jane Victim\r", "Proceed"},
+                   {"y", "Try Which Account Number:"}, {"1", "to your account."}},
+                  " ")(door);
+       },
+       {60, 1000, 100, 500, 0, 0, 0, 0, 0, 200, 4000},
+       {{60, 1000, 150, 1500, 0, 0, 2, 0, 0, 150, 3000, 1}, {23, 1000, 187, 1500, 0, 0, 3, 0, 0, 150, 3000, 1}},
+       "Jane Victim", 200, 4000},
+      {"DepositThenBankRobbery", 60, 100, 500, false,
+       [](harness::PtyProgram& door) {
+         ASSERT_TRUE(AtMenu(door));
+         door.CallerType("1");
+         ASSERT_TRUE(AmountQuestion(door, "Deposit Time", "deposit"));
+         door.CallerType("37\r");
+         ASSERT_TRUE(BalanceShows(door, 6, "137"));
+         FromMenu({{"A1y", "Try Which"}, {"1", "to your account."}}, " ")(door);
+       },
+       {60, 1000, 100, 500, 0, 0, 0, 0, 0, 200, 4000},
+       {{23, 1000, 182, 1175, 0, 0, 2, 0, 0, 200, 4000}},
+       "Jane Victim", 200, 4000},
       {"SendMessage", 60, 100, 500, false,
        FromMenu({{"B3", "Message To"}, {"Jane Victim\r", "Message Subject"}, {"Hello\r", "begin entering"},
                  {"\r", "Hello"}},
