@@ -310,6 +310,12 @@ std::vector<ExitCase> Cases() {
        FromMenu({{"82 ", "[Max="}, {"300\r", "[Max=14]"}, {"14\r", "(Y/n)"}, {"y", "Investment made."}}, " "),
        {60, 1000, 100, 500, 0},
        {{60, 1000, 100, 200, 1}}},
+      {"InvestKbDrawingOnTheCall", 60, 100, 0, false,
+       FromMenu({{"82 ", "[Max="}, {"300\r", "[Max=14]"}, {"14\r", "(Y/n)"}, {"y", "Investment made."}}, " "),
+       {60, 1000, 100, 0, 0},
+       // Stored before the exit: the whole amount from the balance; then the
+       // exit: the 300 KB from the call.
+       {{60, 1000, 100, -300, 1}, {60, 700, 100, 0, 1}}},
       {"ModuleSellsMinutes", 60, 100, 500, false,
        [](harness::PtyProgram& door) {
          ASSERT_TRUE(AtMenu(door));
