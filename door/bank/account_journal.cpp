@@ -296,8 +296,15 @@ void RecoverAccountJournal() {
   if (journal && journal->kind == JournalRecord::Kind::kSaveCall) {
     const JournalRecord& j = *journal;
     if (!j.wayBackWork.empty() && platform::FileExists(j.wayBackWork)) {
-      // Stopped before the rename: the BBS has none of the call, nor will the bank.
+      // Stopped before the rename: the BBS has none of the call, nor will the
+      // bank.  The journal goes before the work file: a journal left without
+      // its work file reads as a save stopped after the rename.
+      entriesBeingSaved = nullptr;
+      messagesBeingSaved = nullptr;
+      RemoveJournal();
       platform::DeleteFile(j.wayBackWork);
+      Step("work gone");
+      return;
     } else {
       platform::RecordFile bank;
       bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);

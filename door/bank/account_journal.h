@@ -91,7 +91,8 @@ void RecoverAccountJournal();
 
 // Called after each durable step ("journal", "data", "account", "passbook",
 // "messages", "done"; of the save of the call also "work" once the work
-// file is flushed and "way back" once it has the BBS file's name); tests kill
-// the program there.  Null by default.
+// file is flushed and "way back" once it has the BBS file's name, and "work
+// gone" once a recovery has removed the work file of a save stopped before
+// its rename); tests kill the program there.  Null by default.
 using JournalStepHook = void (*)(std::string_view step);
 void SetJournalStepHook(JournalStepHook hook);
