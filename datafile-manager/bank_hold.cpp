@@ -43,6 +43,20 @@ BankHold::BankHold() {
     readOnlyReason = "Vaulteron is in use by " + InUseHolderText(ReadInUseHolder(path));
     return;
   }
+  // What a kill cut short is finished later from the records as they were
+  // then: the caller's account only while it is unchanged, the night's
+  // rewritten files over the live ones.  An edit saved before that would be
+  // undone, or leave an investment or a cheque without its debit.
+  const char* unfinished = platform::FileExists(DataFilePath("VXJOURNL.DAT"))
+                               ? "VXJOURNL.DAT waits for the next call"
+                           : platform::FileExists(DataFilePath("VLTRN.JNL"))
+                               ? "VLTRN.JNL waits for VLTRN -MAINT"
+                               : nullptr;
+  if (unfinished != nullptr) {
+    LetGo();
+    readOnlyReason = unfinished;
+    return;
+  }
   const std::string text = InUseFlagText("Vaulteron Datafile Manager", kNoNode, kManagerHolderName);
   flag.Rewrite(std::vector<std::uint8_t>(text.begin(), text.end()));
 }

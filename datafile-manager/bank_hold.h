@@ -4,7 +4,9 @@
 // caller who arrives meanwhile is turned away with the flag's holder named,
 // and the nightly run waits as it waits for a caller.  When another program
 // (a caller's door, the nightly run, another manager) holds the flag, the
-// editor is read-only: it shows the records and changes none of them.
+// editor is read-only: it shows the records and changes none of them.  So
+// it is while a visit or a night that a kill cut short waits to be finished
+// (VXJOURNL.DAT, VLTRN.JNL).
 #include <string>
 
 namespace dfm {

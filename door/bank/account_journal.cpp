@@ -239,8 +239,10 @@ void SettleOperationInFlight() {
 // The entries of the save of the call under way, which a recovery that
 // finishes it (an error cut it short) has written.
 std::vector<PassbookEntry>* entriesBeingSaved = nullptr;
+OneLineMessages* messagesBeingSaved = nullptr;
 
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook) {
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook,
+                         OneLineMessages* messages) {
   JournalRecord j;
   j.kind = JournalRecord::Kind::kSaveCall;
   platform::RecordFile& bank = BankFile();
@@ -256,6 +258,7 @@ void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<Pass
     if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
       j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
   }
+  if (messages != nullptr && !messages->empty()) j.messages = PlaceOneLineMessages(gCall.dataDirectory, *messages);
   if (wayBack) {
     // By full paths: the next start may be on another node, in another directory.
     j.wayBackPath = platform::AbsolutePath(wayBack->path);
@@ -269,6 +272,7 @@ void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<Pass
     Step("work");
   }
   entriesBeingSaved = &passbook;
+  messagesBeingSaved = messages;
   WriteJournal(j);
   if (wayBack) {
     platform::ReplaceFile(j.wayBackWork, j.wayBackPath);
@@ -277,7 +281,10 @@ void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<Pass
   WriteStoredAccount(bank, j);
   WritePassbook(j);
   passbook.clear();
+  WriteMessages(j);
+  if (messages != nullptr) messages->clear();
   entriesBeingSaved = nullptr;
+  messagesBeingSaved = nullptr;
   RemoveJournal();
 }
 
@@ -289,8 +296,15 @@ void RecoverAccountJournal() {
   if (journal && journal->kind == JournalRecord::Kind::kSaveCall) {
     const JournalRecord& j = *journal;
     if (!j.wayBackWork.empty() && platform::FileExists(j.wayBackWork)) {
-      // Stopped before the rename: the BBS has none of the call, nor will the bank.
+      // Stopped before the rename: the BBS has none of the call, nor will the
+      // bank.  The journal goes before the work file: a journal left without
+      // its work file reads as a save stopped after the rename.
+      entriesBeingSaved = nullptr;
+      messagesBeingSaved = nullptr;
+      RemoveJournal();
       platform::DeleteFile(j.wayBackWork);
+      Step("work gone");
+      return;
     } else {
       platform::RecordFile bank;
       bank.OpenOrCreate(DataPath("BANKINFO.DAT"), BankAccount::kSize);
@@ -300,8 +314,11 @@ void RecoverAccountJournal() {
       bank.Close();
       WritePassbook(j);
       if (entriesBeingSaved != nullptr) entriesBeingSaved->clear();
+      WriteMessages(j);
+      if (messagesBeingSaved != nullptr) messagesBeingSaved->clear();
     }
     entriesBeingSaved = nullptr;
+    messagesBeingSaved = nullptr;
   } else if (journal) {
     const JournalRecord& j = *journal;
     if (j.kind == JournalRecord::Kind::kAppend) {

@@ -71,8 +71,11 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // still there was stopped before the rename, so nothing of it reached the
 // BBS: the next start drops both.  One whose work file has gone was stopped
 // after it: the next start writes the account (while it still holds the
-// image from before) and the entries.
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook);
+// image from before) and the entries.  `messages` (one-line bank messages:
+// from, to, subject, line) go with the entries and are emptied as they are.
+using OneLineMessages = std::vector<std::array<std::string, 4>>;
+void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook,
+                         OneLineMessages* messages = nullptr);
 
 // For an end of the program while an operation's journal was written (an
 // error at its rename or sync): when the journal reached the disk the
@@ -88,7 +91,8 @@ void RecoverAccountJournal();
 
 // Called after each durable step ("journal", "data", "account", "passbook",
 // "messages", "done"; of the save of the call also "work" once the work
-// file is flushed and "way back" once it has the BBS file's name); tests kill
-// the program there.  Null by default.
+// file is flushed and "way back" once it has the BBS file's name, and "work
+// gone" once a recovery has removed the work file of a save stopped before
+// its rename); tests kill the program there.  Null by default.
 using JournalStepHook = void (*)(std::string_view step);
 void SetJournalStepHook(JournalStepHook hook);

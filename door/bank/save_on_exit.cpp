@@ -14,7 +14,12 @@ void SaveCallNow() {
   RecoverAccountJournal();
   // A drop file that cannot be opened ends the program here (error 102), and
   // nothing is written.
-  SaveCallWithAccount(WayBackToBbs(), CallPassbookEntries());
+  SaveCallWithAccount(WayBackToBbs(), CallPassbookEntries(), &CallMessages());
+}
+
+std::vector<std::array<std::string, 4>>& CallMessages() {
+  static std::vector<std::array<std::string, 4>> messages;
+  return messages;
 }
 
 void SaveOnExit() {

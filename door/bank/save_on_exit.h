@@ -1,4 +1,8 @@
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
+
 // Written back at every end of the program once the caller's account is loaded:
 // the BBS drop file and the sealed account, in one step; then BANKINFO.DAT is
 // closed.
@@ -12,3 +16,6 @@ void InstallSaveOnExit();
 // account must be on file while the call goes on (a module that reads it),
 // and for every early end.  Saved again later, it replaces what it saved.
 void SaveCallNow();
+// One-line bank messages (from, to, subject, line) that go to the message
+// base with the next save of the call, in one step with it.
+std::vector<std::array<std::string, 4>>& CallMessages();

@@ -34,10 +34,11 @@ std::string LostText(const CallLoss& loss) {
   return FormatThousands(loss.minutes) + " minutes & " + FormatThousands(loss.kb) + " KB";
 }
 
-// The account's penalty and the call's losses, on file together in one save
-// of the call (the drop file with the reduced allowance, then the account
-// with the penalty) before anyone is told of the attempt and before the
-// pages: a caller who is cut off while reading them has paid all of it.
+// The account's penalty and the call's losses, in memory.  The caller of
+// this puts them on file in one save of the call (the drop file with the
+// reduced allowance, then the account with the penalty, the ROB entry and
+// the victim's notice) before the pages: a caller who is cut off while
+// reading them has paid all of it.
 CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
   // The share is of the whole allowance, so a call well under way goes below
   // zero: the caught sequence is shown to its end all the same, and the call
@@ -53,7 +54,6 @@ CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
   gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{loss.kb});
   TakeMinutesFromCall(loss.minutes);
   RefreshKbLeft();
-  SaveCallNow();
   return loss;
 }
 
@@ -72,6 +72,7 @@ void CatchBankRobber() {
   const std::uint16_t mask = gConfig.bankRobPenaltyItems;
   const CallLoss loss = ChargeCaller(set, mask);
   PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
+  SaveCallNow();
   ShowWorkText(FailureText("`NBank breach failed.  Deducted `B[`P", set, loss));
   WriteLog("Caught robbing bank: Lost " + LostText(loss));
   DoorReadKey();
@@ -83,11 +84,13 @@ void CatchUserRobber(const std::string& victimName) {
   const RobPenalty& set = CallersPenaltySet();
   const std::uint16_t mask = gConfig.userRobPenaltyItems;
   const CallLoss loss = ChargeCaller(set, mask);
-  TellVictim("Vaulteron Criminology", victimName, "Robbery",
-             "`B[`P" + gAccount.userName + "`B]`N attempted to break into your account but was caught in the act, " +
-                 "and was charged `B[`P" + MinutesAndKb(loss.minutes, loss.kb) + ".");
-  WriteLog("Was caught breaking into " + victimName + "'s account -- Lost " + LostText(loss));
   PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
+  CallMessages().push_back({"Vaulteron Criminology", victimName, "Robbery",
+                            "`B[`P" + gAccount.userName +
+                                "`B]`N attempted to break into your account but was caught in the act, " +
+                                "and was charged `B[`P" + MinutesAndKb(loss.minutes, loss.kb) + "."});
+  SaveCallNow();
+  WriteLog("Was caught breaking into " + victimName + "'s account -- Lost " + LostText(loss));
   ShowWorkText(FailureText("`NUser rob failed.  Deducted `B[`P", set, loss));
   DoorReadKey();
   SendBack(set, mask);

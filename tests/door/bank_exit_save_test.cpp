@@ -155,6 +155,41 @@ TEST_F(ExitSave, TheNextStartFinishesOrForgetsIt) {
   }
 }
 
+// The next start killed in its turn while it forgets a save stopped before
+// the rename, after each of its steps; the start after it still finds the
+// call never saved (a journal it left must still name a work file that is
+// there).
+TEST_F(ExitSave, ARecoveryKilledWhileItForgetsTheSaveStillForgetsIt) {
+  for (const char* step : {"done", "work gone"}) {
+    Store(Account(100));
+    testsupport::WriteBytes(DropPath(), kOldDrop);
+    std::remove(Data("PASSBOOK.DAT").c_str());
+    EXPECT_EXIT(
+        {
+          SetJournalStepHook([](std::string_view s) {
+            if (s == "journal") std::_Exit(9);
+          });
+          Save();
+        },
+        ::testing::ExitedWithCode(9), "");
+    static std::string killAt;
+    killAt = step;
+    EXPECT_EXIT(
+        {
+          SetJournalStepHook([](std::string_view s) {
+            if (s == killAt) std::_Exit(9);
+          });
+          RecoverAccountJournal();
+        },
+        ::testing::ExitedWithCode(9), "")
+        << step;
+    RecoverAccountJournal();
+    // A work file nothing names, which the next save writes over.
+    std::remove(WorkPath().c_str());
+    ExpectNeverOrDone(false, step);
+  }
+}
+
 // Every write from a step on failing, as on a full disk, or only the one
 // after it (an input/output error): the program ends through the run-time
 // error report, whose exit save (as at the end of a call: what an error cut

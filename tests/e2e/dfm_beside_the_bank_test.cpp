@@ -3,8 +3,13 @@
 // nothing that any of them stored is lost.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "door_e2e_support.h"
 #include "harness/door_fixture.h"
@@ -238,5 +243,80 @@ TEST_F(ManagerBesideTheBank, ARecordChangedSinceItWasShownIsNeitherSavedNorDelet
   EXPECT_EQ(StoredTimeBanked(fx_), 500);
   QuitManager(*dfm);
 }
+
+
+
+// What a kill left unfinished: a visit's investment in VXJOURNL.DAT, or the
+// night's VLTRN.JNL.  The manager only looks, and says why: an edit of the
+// account now would be lost when the rest is finished, or (the journal's
+// account step skipping a changed record) leave the investment unpaid for.
+// Once a visit has finished the journal, the editor edits again.
+struct Unfinished {
+  const char* name;
+  bool visit;  // else a stopped night
+  const char* reason;
+};
+
+class ManagerBesideAnUnfinishedStep : public ::testing::TestWithParam<Unfinished> {};
+
+TEST_P(ManagerBesideAnUnfinishedStep, TheEditorIsReadOnlyUntilItIsFinished) {
+  const Unfinished& c = GetParam();
+  harness::DoorFixture fx(1, "vx_crash_door");
+  FastConfig(fx);
+  fx.WriteFiles();
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"John Caller", 0, 0}});
+  AccountBytes john;
+  john.timeBanked = 100;
+  WriteAccount(fx, john);
+  if (c.visit) {
+    harness::LaunchOptions o = fx.DoorLaunch();
+    o.env["VX_CRASH_AT"] = "data";
+    auto door = fx.Start(o);
+    ASSERT_TRUE(AtMenu(*door));
+    for (const auto& [keys, text] : std::vector<std::pair<std::string, std::string>>{
+             {"81 ", "[Max=120]"}, {"120\r", "[Max=14]"}, {"14\r", "(Y/n)"}}) {
+      door->CallerType(keys);
+      ASSERT_TRUE(door->WaitForCallerText(text));
+    }
+    door->CallerType("y");
+    ASSERT_EQ(door->WaitForExit().signal, SIGKILL);
+    std::remove(fx.DataFile("VXINUSE.FLG").c_str());
+    ASSERT_TRUE(harness::FileExists(fx.DataFile("VXJOURNL.DAT")));
+  } else {
+    harness::WriteFileBytes(fx.DataFile("VLTRN.DAT"), harness::Bytes(272, 0));
+    harness::WriteFileBytes(fx.DataFile("VLTRN.JNL"), harness::Bytes(60, 0));
+  }
+
+  auto dfm = StartManager(fx);
+  OpenUserEditor(*dfm);
+  const harness::TermScreen& s = dfm->LocalScreen();
+  EXPECT_EQ(s.Row(3), std::string(" Read-only: ") + c.reason + ".");
+  dfm->LocalKey(Key::kDelete);
+  EXPECT_TRUE(BottomShows(*dfm, std::string(" Not deleted: read-only while ") + c.reason + "."));
+  dfm->LocalType(" ");
+  EXPECT_TRUE(BottomShows(*dfm, kEditor));
+  QuitManager(*dfm);
+  EXPECT_FALSE(harness::FileExists(fx.DataFile("VXINUSE.FLG")));
+  if (!c.visit) return;
+
+  {
+    auto door = fx.StartDoor();
+    ASSERT_TRUE(AtMenu(*door));
+    door->CallerType("qy");
+    ASSERT_EQ(door->WaitForExit().code, 0);
+  }
+  EXPECT_EQ(StoredTimeBanked(fx), 100 - 120);  // the investment paid for once
+  EXPECT_EQ(harness::ReadFileBytes(fx.DataFile("INVEST.DAT"))->size(), 133u);
+  dfm = StartManager(fx);
+  OpenUserEditor(*dfm);
+  EXPECT_TRUE(dfm->WaitUntil([&] { return dfm->LocalScreen().Row(3).empty(); }, "no read-only line"));
+  QuitManager(*dfm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManagerBesideAnUnfinishedStep,
+    ::testing::Values(Unfinished{"VisitCutShort", true, "VXJOURNL.DAT waits for the next call"},
+                      Unfinished{"NightCutShort", false, "VLTRN.JNL waits for VLTRN -MAINT"}),
+    [](const ::testing::TestParamInfo<Unfinished>& p) { return std::string(p.param.name); });
 
 }  // namespace
