@@ -3,6 +3,7 @@
 #include "common/real_convert.h"
 #include "common/text.h"
 #include "door/bank/bank_file.h"
+#include "door/bank/entry_charges.h"
 #include "door/bank/config.h"
 #include "door/bank/main_screen.h"
 #include "door/bbs/bbs_caller.h"
@@ -36,23 +37,11 @@ void CollectLoanPayments() {
   p.minutes = CapMinutesOut(p.minutes);
   p.kb = CapKbOut(p.kb);
   // Taken always, also when 0, so the shown minutes are brought up to date.
-  MoveMinutesIntoCall(-std::int64_t{p.minutes});
-  UpdateMinutesLeft();
-  gCaller.kbLeft = ClampToLong(std::int64_t{gCaller.kbLeft} - p.kb);
+  TakeFromCall(p.minutes, p.kb);
   gAccount.timeLoan = ClampToLong(std::int64_t{gAccount.timeLoan} - p.minutes);
   gAccount.kbLoan = ClampToLong(std::int64_t{gAccount.kbLoan} - p.kb);
   ShowBalanceColumn();
 
   if (gConfig.collectLoansNightly != 0 || (p.minutes == 0 && p.kb == 0)) return;
-  ClearWorkArea();
-  ShowWorkTitle("Loan Payment Required");
-  std::string text;
-  if (p.kb > 0) text += "`B[`P" + LongToStr(p.kb) + "`B]`N KB";
-  if (p.kb > 0 && p.minutes > 0) text += " and ";
-  if (p.minutes > 0) text += "`B[`P" + LongToStr(p.minutes) + "`B]`N minutes";
-  text += " have been taken from you towards your loan. `|`|Press any key...";
-  ShowWorkText(text);
-  DoorReadKey();
-  ClearWorkArea();
-  DrawLogo();
+  ShowTakenFromCall("Loan Payment Required", p.minutes, p.kb, " have been taken from you towards your loan.");
 }

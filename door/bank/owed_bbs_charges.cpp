@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
+#include "door/bank/entry_charges.h"
 #include "door/bank/main_screen.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_host.h"
@@ -30,24 +31,11 @@ void CollectOwedBbsCharges() {
   const AllowanceRoom room = CallRoom();
   const OwedTaken t = OwedPayable(gAccount.bbsTimeOwed, gAccount.bbsKbOwed, room.minutesOut, room.kbOut);
   if (t.minutes == 0 && t.kb == 0) return;
-  MoveMinutesIntoCall(-std::int64_t{t.minutes});
-  UpdateMinutesLeft();
-  gCaller.kbLeft = ClampToLong(std::int64_t{gCaller.kbLeft} - t.kb);
+  TakeFromCall(t.minutes, t.kb);
   gAccount.bbsTimeOwed = ClampToLong(std::int64_t{gAccount.bbsTimeOwed} - t.minutes);
   gAccount.bbsKbOwed = ClampToLong(std::int64_t{gAccount.bbsKbOwed} - t.kb);
   ShowBalanceColumn();
   WriteLog("Nightly BBS charges taken: " + LongToStr(t.minutes) + " minutes, " + LongToStr(t.kb) + " KB");
-
-  ClearWorkArea();
-  ShowWorkTitle("Nightly Charges");
-  std::string text;
-  if (t.kb > 0) text += "`B[`P" + LongToStr(t.kb) + "`B]`N KB";
-  if (t.kb > 0 && t.minutes > 0) text += " and ";
-  if (t.minutes > 0) text += "`B[`P" + LongToStr(t.minutes) + "`B]`N minutes";
-  text += " the bank charged overnight (fines, loan collection) have been taken from your BBS allowance. "
-          "`|`|Press any key...";
-  ShowWorkText(text);
-  DoorReadKey();
-  ClearWorkArea();
-  DrawLogo();
+  ShowTakenFromCall("Nightly Charges", t.minutes, t.kb,
+                    " the bank charged overnight (fines, loan collection) have been taken from your BBS allowance.");
 }
