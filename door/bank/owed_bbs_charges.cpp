@@ -7,14 +7,9 @@
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/entry_charges.h"
-#include "door/bank/main_screen.h"
-#include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_host.h"
 #include "door/bbs/call_allowance.h"
 #include "door/runtime/balance_column.h"
-#include "door/runtime/key_input.h"
-#include "door/runtime/session_time.h"
-#include "door/runtime/work_area.h"
 
 OwedTaken OwedPayable(std::int32_t minutesOwed, std::int32_t kbOwed, std::int64_t minutesRoom, std::int64_t kbRoom) {
   const auto payable = [](std::int32_t owed, std::int64_t room) {
