@@ -240,7 +240,7 @@ void SettleOperationInFlight() {
 // finishes it (an error cut it short) has written.
 std::vector<PassbookEntry>* entriesBeingSaved = nullptr;
 
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook) {
+void SaveCallWithAccount(const std::optional<WayBackFile>& wayBack, std::vector<PassbookEntry>& passbook) {
   JournalRecord j;
   j.kind = JournalRecord::Kind::kSaveCall;
   platform::RecordFile& bank = BankFile();

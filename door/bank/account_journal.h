@@ -27,7 +27,7 @@
 
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
-#include "door/bbs/way_back.h"
+#include "door/bbs/bbs_host.h"
 
 struct AccountOperation {
   // Applied to the caller's stored account (gCall.recordIndex).
@@ -72,7 +72,7 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // BBS: the next start drops both.  One whose work file has gone was stopped
 // after it: the next start writes the account (while it still holds the
 // image from before) and the entries.
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook);
+void SaveCallWithAccount(const std::optional<WayBackFile>& wayBack, std::vector<PassbookEntry>& passbook);
 
 // For an end of the program while an operation's journal was written (an
 // error at its rename or sync): when the journal reached the disk the
