@@ -53,6 +53,8 @@ CallLoss ChargeCaller(const RobPenalty& set, std::uint16_t mask) {
   gCaller.kbLeft = AddClamped(gCaller.kbLeft, -std::int64_t{loss.kb});
   TakeMinutesFromCall(loss.minutes);
   RefreshKbLeft();
+  // The fines' passbook entry goes in the same save.
+  PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
   SaveCallNow();
   return loss;
 }
@@ -71,7 +73,6 @@ void CatchBankRobber() {
   const RobPenalty& set = CallersPenaltySet();
   const std::uint16_t mask = gConfig.bankRobPenaltyItems;
   const CallLoss loss = ChargeCaller(set, mask);
-  PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
   ShowWorkText(FailureText("`NBank breach failed.  Deducted `B[`P", set, loss));
   WriteLog("Caught robbing bank: Lost " + LostText(loss));
   DoorReadKey();
@@ -87,7 +88,6 @@ void CatchUserRobber(const std::string& victimName) {
              "`B[`P" + gAccount.userName + "`B]`N attempted to break into your account but was caught in the act, " +
                  "and was charged `B[`P" + MinutesAndKb(loss.minutes, loss.kb) + ".");
   WriteLog("Was caught breaking into " + victimName + "'s account -- Lost " + LostText(loss));
-  PostPassbook(kItemROB, loss.kb, 0, loss.minutes, 0);
   ShowWorkText(FailureText("`NUser rob failed.  Deducted `B[`P", set, loss));
   DoorReadKey();
   SendBack(set, mask);

@@ -583,6 +583,7 @@ TEST_F(CaughtLate, AKill9AtAnyPageLeavesTheFinesPaid) {
     fx.WriteFiles();
     WriteBankFile(fx, Concat({Caller(100, 1000).Make(), Other("Jane Victim", 200, 4000).Make()}));
     std::filesystem::remove(fx.DataFile("VXINUSE.FLG"));
+    std::filesystem::remove(fx.DataFile("PASSBOOK.DAT"));
     auto door = CaughtRobbingTheBank();
     ASSERT_TRUE(door);
     ASSERT_TRUE(WorkPage(*door, "Access Denied", "Bank breach failed."));
@@ -605,6 +606,10 @@ TEST_F(CaughtLate, AKill9AtAnyPageLeavesTheFinesPaid) {
     const harness::Bytes drop = FileBytes(fx.BbsFile("EXITINFO.DAT"));
     EXPECT_EQ(U16At(drop, 574), 0);
     EXPECT_EQ(I32At(drop, 576), 400);
+    // The fines' passbook entry is stored with them, after the visit's mark.
+    const harness::Bytes book = FileBytes(fx.DataFile("PASSBOOK.DAT"));
+    ASSERT_EQ(book.size(), 120u);
+    ExpectPassbookEntry(book, 1, {"John Caller", 1, 400, 0, 30, 0, 1000, 100});
   }
 }
 
