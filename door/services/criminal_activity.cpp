@@ -11,6 +11,7 @@
 #include "door/bank/config.h"
 #include "door/bank/main_screen.h"
 #include "door/bank/passbook.h"
+#include "door/bank/save_on_exit.h"
 #include "door/runtime/key_input.h"
 #include "door/runtime/work_area.h"
 #include "door/services/bank_totals.h"
@@ -19,7 +20,6 @@
 #include "door/services/penalty_sets.h"
 #include "door/services/robbery_rules.h"
 #include "door/services/service_screen.h"
-#include "door/services/stored_account.h"
 #include "door/services/user_robbery.h"
 
 namespace {
@@ -37,11 +37,10 @@ void BankRobberyWon() {
   const std::int32_t kb = RobberyShare(totals.kb, gConfig.bankRobWinKb);
   gAccount.timeBanked = AddClamped(gAccount.timeBanked, minutes);
   gAccount.kbBanked = AddClamped(gAccount.kbBanked, kb);
-  CommitToStoredAccount([&](BankAccount& stored) {
-    stored.timeBanked = AddClamped(stored.timeBanked, minutes);
-    stored.kbBanked = AddClamped(stored.kbBanked, kb);
-  });
   PostPassbook(kItemROB, 0, kb, 0, minutes);
+  // The gain and its entry on file together, in one save of the call, before
+  // the caller is told.
+  SaveCallNow();
   ShowWorkText("`NBank successfully accessed.  Transferred `B[`P" + LongToStr(RatePercent(gConfig.bankRobWinTime)) +
                "%`B]`N of bank's net time and" + " `B[`P" + LongToStr(RatePercent(gConfig.bankRobWinKb)) +
                "%`B]`N of bank's net KB `B(`P" + FormatThousands(minutes) + "`N Mins, `P" + FormatThousands(kb) +
