@@ -29,6 +29,14 @@ LoanPayments EntryLoanPayments(std::int32_t timeLoan, std::int32_t kbLoan, doubl
   return p;
 }
 
+std::string TakenAmountsText(std::int32_t kb, std::int32_t minutes) {
+  std::string text;
+  if (kb > 0) text += "`B[`P" + LongToStr(kb) + "`B]`N KB";
+  if (kb > 0 && minutes > 0) text += " and ";
+  if (minutes > 0) text += "`B[`P" + LongToStr(minutes) + "`B]`N minutes";
+  return text;
+}
+
 void CollectLoanPayments() {
   LoanPayments p = EntryLoanPayments(gAccount.timeLoan, gAccount.kbLoan, gConfig.entryTimeLoanRate,
                                      gConfig.entryKbLoanRate, gCaller.minutesLeft, gCaller.kbLeft);
@@ -46,12 +54,8 @@ void CollectLoanPayments() {
   if (gConfig.collectLoansNightly != 0 || (p.minutes == 0 && p.kb == 0)) return;
   ClearWorkArea();
   ShowWorkTitle("Loan Payment Required");
-  std::string text;
-  if (p.kb > 0) text += "`B[`P" + LongToStr(p.kb) + "`B]`N KB";
-  if (p.kb > 0 && p.minutes > 0) text += " and ";
-  if (p.minutes > 0) text += "`B[`P" + LongToStr(p.minutes) + "`B]`N minutes";
-  text += " have been taken from you towards your loan. `|`|Press any key...";
-  ShowWorkText(text);
+  ShowWorkText(TakenAmountsText(p.kb, p.minutes) +
+               " have been taken from you towards your loan. `|`|Press any key...");
   DoorReadKey();
   ClearWorkArea();
   DrawLogo();

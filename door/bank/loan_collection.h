@@ -1,6 +1,7 @@
 #pragma once
 // Part of each loan is taken from the caller's allowance at every entry.
 #include <cstdint>
+#include <string>
 
 struct LoanPayments {
   std::int32_t minutes = 0;
@@ -12,6 +13,9 @@ struct LoanPayments {
 // a KB payment larger than the KB left takes all of it.
 LoanPayments EntryLoanPayments(std::int32_t timeLoan, std::int32_t kbLoan, double timeRate, double kbRate,
                                std::int32_t minutesLeft, std::int32_t kbLeft);
+
+// "[kb] KB and [minutes] minutes" in colour codes, each part only when above 0.
+std::string TakenAmountsText(std::int32_t kb, std::int32_t minutes);
 
 // Takes the payments from the call and books them against gAccount's loans;
 // tells the caller unless loans are collected nightly.

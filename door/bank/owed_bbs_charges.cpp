@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "door/bank/activity_log.h"
 #include "door/bank/bank_file.h"
+#include "door/bank/loan_collection.h"
 #include "door/bank/main_screen.h"
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_host.h"
@@ -40,13 +41,9 @@ void CollectOwedBbsCharges() {
 
   ClearWorkArea();
   ShowWorkTitle("Nightly Charges");
-  std::string text;
-  if (t.kb > 0) text += "`B[`P" + LongToStr(t.kb) + "`B]`N KB";
-  if (t.kb > 0 && t.minutes > 0) text += " and ";
-  if (t.minutes > 0) text += "`B[`P" + LongToStr(t.minutes) + "`B]`N minutes";
-  text += " the bank charged overnight (fines, loan collection) have been taken from your BBS allowance. "
-          "`|`|Press any key...";
-  ShowWorkText(text);
+  ShowWorkText(TakenAmountsText(t.kb, t.minutes) +
+               " the bank charged overnight (fines, loan collection) have been taken from your BBS allowance. "
+               "`|`|Press any key...");
   DoorReadKey();
   ClearWorkArea();
   DrawLogo();
