@@ -67,6 +67,16 @@ std::string TwoDigits(std::uint16_t value) {
   return s.size() == 1 ? "0" + s : s;
 }
 
+std::uint32_t LeadingDigits(std::string_view text) {
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 99999999) break;
+  }
+  return value;
+}
+
 std::string GroupThousands(std::string_view digits) {
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {

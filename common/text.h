@@ -15,6 +15,9 @@ std::int32_t StrToLong(std::string_view text);
 std::string TwoDigits(std::uint16_t value);
 // Digits with "," between the groups of three from the right ("1234567" -> "1,234,567").
 std::string GroupThousands(std::string_view digits);
+// The number the text starts with ("38400", "2400 BAUD,N,8,1"), 0 when it
+// starts with no digit; the digits stop counting past 99,999,999.
+std::uint32_t LeadingDigits(std::string_view text);
 std::string FormatThousands(std::int32_t value);
 std::string FormatThousands2(std::int32_t value);
 std::string UpperCase(std::string_view text);  // a..z only

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/plain_file.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -29,10 +30,12 @@ FileLock::Result FileLock::TryTake(const std::string& path) {
   // Each round ends unless the holder removed or replaced the file between our
   // open and our look at its lock; that cannot go on for long.
   for (int round = 0;; ++round) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link or into a FIFO planted at the flag's name: the
+    // holder truncates and writes the file it opened.
+    int fd = OpenPlainFile(path, O_RDWR | O_CREAT, 0666);
     // A file we may only read can still tell that somebody holds it.
     const int writeRefusal = fd < 0 ? errno : 0;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = OpenPlainFile(path, O_RDONLY);
     if (fd < 0) RunTimeError(path, writeRefusal != 0 ? writeRefusal : errno);
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR) locked = ::flock(fd, LOCK_EX | LOCK_NB);

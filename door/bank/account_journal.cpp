@@ -241,7 +241,7 @@ void SettleOperationInFlight() {
 std::vector<PassbookEntry>* entriesBeingSaved = nullptr;
 OneLineMessages* messagesBeingSaved = nullptr;
 
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook,
+void SaveCallWithAccount(const std::optional<WayBackFile>& wayBack, std::vector<PassbookEntry>& passbook,
                          OneLineMessages* messages) {
   JournalRecord j;
   j.kind = JournalRecord::Kind::kSaveCall;

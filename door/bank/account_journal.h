@@ -27,7 +27,7 @@
 
 #include "common/records/bank_account.h"
 #include "common/records/passbook_entry.h"
-#include "door/bbs/way_back.h"
+#include "door/bbs/bbs_host.h"
 
 struct AccountOperation {
   // Applied to the caller's stored account (gCall.recordIndex).
@@ -74,7 +74,7 @@ void WriteOtherAccountWithAccount(std::int64_t index, BankAccount account, const
 // image from before) and the entries.  `messages` (one-line bank messages:
 // from, to, subject, line) go with the entries and are emptied as they are.
 using OneLineMessages = std::vector<std::array<std::string, 4>>;
-void SaveCallWithAccount(const std::optional<WayBack>& wayBack, std::vector<PassbookEntry>& passbook,
+void SaveCallWithAccount(const std::optional<WayBackFile>& wayBack, std::vector<PassbookEntry>& passbook,
                          OneLineMessages* messages = nullptr);
 
 // For an end of the program while an operation's journal was written (an

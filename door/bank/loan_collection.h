@@ -1,6 +1,7 @@
 #pragma once
 // Part of each loan is taken from the caller's allowance at every entry.
 #include <cstdint>
+#include <string>
 
 struct LoanPayments {
   std::int32_t minutes = 0;

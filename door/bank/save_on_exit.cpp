@@ -3,7 +3,7 @@
 #include "door/bank/account_journal.h"
 #include "door/bank/bank_file.h"
 #include "door/bank/passbook.h"
-#include "door/bbs/way_back.h"
+#include "door/bbs/drop_file.h"
 #include "platform/program_end.h"
 
 void SaveCallNow() {
@@ -14,7 +14,7 @@ void SaveCallNow() {
   RecoverAccountJournal();
   // A drop file that cannot be opened ends the program here (error 102), and
   // nothing is written.
-  SaveCallWithAccount(WayBackToBbs(), CallPassbookEntries(), &CallMessages());
+  SaveCallWithAccount(BbsWayBack(), CallPassbookEntries(), &CallMessages());
 }
 
 std::vector<std::array<std::string, 4>>& CallMessages() {

@@ -5,6 +5,7 @@
 #include "common/command_line.h"
 #include "common/text.h"
 #include "door/bbs/host_switches.h"
+#include "door/maintenance/removal_guard.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ bool Known(const std::string& argument) {
   if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) return false;
   const std::string name = UpperCase(argument.substr(1));
   if (name == "-HELP" || name == "?") return true;
-  if (name.rfind("REMOVEMISSING", 0) == 0) return true;
+  if (name.rfind(kConfirmRemovalSwitch, 0) == 0) return true;
   for (const char* host : kHostSwitches)
     if (name.rfind(host, 0) == 0) return true;
   const char first = name[0];

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The arguments, in order, that are no switch of the door's (-P, -M/-MAINT,
-// -N, -1, -REMOVEMISSING, --help, -?, /?); switches start with - or / in any
+// -N, -1, -REMOVEMISSING, the host switches of door/bbs/host_switches.h,
+// --help, -?, /?); switches start with - or / in any
 // letter case, and a switch is known by its start as the door looks for it
 // (-MAINT by its M).
 std::vector<std::string> UnknownSwitches();

@@ -48,13 +48,7 @@ Door32Parse ParseDoor32(const std::vector<std::string>& lines) {
   }
   c.commType = static_cast<int>(numbers[0] < 0 || numbers[0] > 9 ? 9 : numbers[0]);
   // The speed: its leading digits ("38400", "115200 baud"); none is a local call.
-  std::uint64_t baud = 0;
-  for (const char ch : Trim(lines[2])) {
-    if (ch < '0' || ch > '9') break;
-    baud = baud * 10 + static_cast<std::uint64_t>(ch - '0');
-    if (baud > 99999999) break;
-  }
-  c.baudRate = static_cast<std::uint32_t>(baud);
+  c.baudRate = LeadingDigits(Trim(lines[2]));
   c.software = Trim(lines[3]);
   c.userNumber = static_cast<std::int32_t>(numbers[4] < 0 || numbers[4] > INT32_MAX ? 0 : numbers[4]);
   c.realName = Trim(lines[5]);

@@ -28,7 +28,6 @@ class Door32Host : public BbsHost {
 
  protected:
   const std::string& DropFilePath() const { return path_; }
-  const Door32Caller& Door32() const { return door32_; }
 
  private:
   std::string path_;

@@ -33,7 +33,6 @@ class ExitInfoHost : public BbsHost {
   // The drop file's bytes; missing: error 102; too short: a clear error
   // naming the file and both sizes.
   WayBackFile Load() const;
-  BbsFamily Family() const { return family_; }
 
  private:
   BbsFamily family_;

@@ -5,7 +5,7 @@
 #include <string>
 
 inline constexpr const char* kDropFileSwitch = "DROPFILE";  // the drop file's path (Synchronet %f)
-inline constexpr const char* kAliasSwitch = "ALIAS";        // the caller's name (Synchronet %a)
+inline constexpr const char* kAliasSwitch = "ALIAS";        // the caller's name, from a wrapper that made it safe
 inline constexpr const char* kCreditsSwitch = "CREDITS";    // credits available, bytes (Synchronet %$)
 inline constexpr const char* kTimeBankSwitch = "TIMEBANK";  // the minute bank, minutes (Synchronet %M)
 // Minutes leaving the call are charged to the day's time by vltrn.js, which

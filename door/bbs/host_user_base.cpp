@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "platform/plain_file.h"
 
 namespace {
 
@@ -36,16 +37,20 @@ std::uint32_t HexNumber(std::string_view text) {
 }
 
 // Opens without following a link planted in the file's place, and without
-// blocking on a FIFO; refuses anything that is no regular file.
+// blocking on a FIFO; refuses anything that is no regular file, naming it.
+// The night ends on it with its own message, so the error is handed back.
 int OpenRegular(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
   if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+    const int why = errno;
+    const std::string kind = why == ENOENT ? std::string() : platform::OddFileKindAt(path);
+    error = path + ": " + (kind.empty() ? std::string(std::strerror(why)) : kind + ", not a regular file");
     return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = path + ": not a regular file";
+    const std::string kind = platform::OddFileKind(st.st_mode);
+    error = path + ": " + (kind.empty() ? "a directory" : kind) + ", not a regular file";
     ::close(fd);
     return -1;
   }

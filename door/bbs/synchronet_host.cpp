@@ -78,8 +78,7 @@ class SynchronetHost final : public Door32Host {
     room.minutesIn = std::max<std::int64_t>(0, INT32_MAX - minuteBank_ - caller.minutesIntoCall);
     room.kbOut = std::max<std::int64_t>(0, caller.kbLeft);
     // Synchronet reads the credit change into a 32-bit int.
-    const std::int64_t bytes = (std::int64_t{caller.kbLeft} - caller.kbAtStart) * kBytesPerKb;
-    room.kbIn = std::max<std::int64_t>(0, (INT32_MAX - bytes) / kBytesPerKb);
+    room.kbIn = std::max<std::int64_t>(0, (INT32_MAX - CreditChange(caller)) / kBytesPerKb);
     return room;
   }
 

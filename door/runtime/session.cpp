@@ -88,17 +88,6 @@ int PortLine(const std::string& text, bool present, const std::string& path) {
                  ": COM0 for a local call, COM1 to COM9 for a caller's line");
 }
 
-// The leading digits of a line (line 5: "2400 BAUD,N,8,1").
-std::uint32_t LeadingDigits(const std::string& text) {
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > 99999999) break;
-  }
-  return value;
-}
-
 void ReadCommandLine() {
   for (int i = 1; i <= ParamCount(); ++i) {
     const std::string p = ParamStr(i);
@@ -137,6 +126,7 @@ void ReadDropFile(const std::string& dropFileDirectory) {
   gSession.sysopLastName = ProperCase(lines[2]);
   gSession.sysopFullName = gSession.sysopFirstName + " " + gSession.sysopLastName;
   gSession.comPort = PortLine(lines[3], given >= 4, *path);
+  // Line 5: "2400 BAUD,N,8,1".
   gSession.baudRate = static_cast<std::uint16_t>(LeadingDigits(lines[4]) & 0xFFFF);
   // Real drop files keep line 6 at 0 and give the graphics mode on line 10
   // (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP); either one turns ANSI on.

@@ -21,7 +21,7 @@
 #include "door/bank/call_state.h"
 #include "door/bank/journal_record.h"
 #include "door/bank/passbook.h"
-#include "door/bbs/way_back.h"
+#include "door/bbs/bbs_host.h"
 #include "platform/program_end.h"
 #include "support/bytes.h"
 #include "support/temp_dir.h"
@@ -78,7 +78,7 @@ class ExitSave : public ::testing::Test {
   }
   void Save() {
     pending = Deposit();
-    SaveCallWithAccount(WayBack{DropPath(), kNewDrop}, pending);
+    SaveCallWithAccount(WayBackFile{DropPath(), kNewDrop}, pending);
   }
   static std::vector<PassbookEntry> pending;
 
@@ -112,7 +112,7 @@ TEST_F(ExitSave, SavedWholeInItsSteps) {
   EXPECT_TRUE(pending.empty());
 
   // Saved again with nothing new: the same files, the entries not twice.
-  SaveCallWithAccount(WayBack{DropPath(), kNewDrop}, pending);
+  SaveCallWithAccount(WayBackFile{DropPath(), kNewDrop}, pending);
   ExpectNeverOrDone(true, "saved again");
 
   // A host that takes nothing back: the account alone.
@@ -220,7 +220,7 @@ TEST_F(ExitSave, AFailingWriteAfterEachStepLeavesItWholeOrNotAtAll) {
             });
             platform::InstallExitProcedure([] {
               RecoverAccountJournal();
-              SaveCallWithAccount(WayBack{drop, kNewDrop}, pending);
+              SaveCallWithAccount(WayBackFile{drop, kNewDrop}, pending);
             });
             Save();
           },

@@ -115,4 +115,18 @@ TEST(HostUserBase, RefusesWhatIsNoRegularFileWithItsName) {
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
+// A link planted in user.tab's place is not followed, however good the file
+// it points at.
+TEST(HostUserBase, RefusesALinkInTheFilesPlace) {
+  testsupport::TempDir dir;
+  testsupport::WriteBytes(dir.File("real.tab"), FourUsers());
+  ASSERT_EQ(::symlink(dir.File("real.tab").c_str(), dir.File("user.tab").c_str()), 0);
+  std::string error;
+  EXPECT_FALSE(HostUserBase::ReadUserTab(dir.File("user.tab"), error).has_value());
+  EXPECT_NE(error.find("user.tab: a symbolic link, not a regular file"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(HostUserBase::ReadNameList(dir.File("user.tab"), error).has_value());
+  EXPECT_NE(error.find("a symbolic link"), std::string::npos) << error;
+}
+
 }  // namespace

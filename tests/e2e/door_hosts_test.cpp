@@ -8,7 +8,10 @@
 // unchanged.  Drop files their host will not read back are refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -294,6 +297,42 @@ TEST(DoorHosts, InstallLaysOutAReadyDoorDirectory) {
   EXPECT_EQ(again[36], 5);
   EXPECT_EQ(TextAt(again, 1295), "Test BBS");
   EXPECT_EQ(::access((dir + "/door32.sh").c_str(), X_OK), 0);
+}
+
+// Synchronet's command line carries no alias, which Synchronet would hand to
+// a shell when it holds < > | ; or ": the start script passes the door none,
+// and a name that a wrapper adds after the four arguments as one switch.
+TEST(DoorHosts, TheSynchronetScriptPassesTheDoorNoAliasOfItsOwn) {
+  harness::TempDir root;
+  const std::string dir = root.File("door");
+  const std::string install = std::string("BIN_DIR='") + VX_BIN_DIR + "' '" + VX_SOURCE_DIR + "/scripts/install' '" +
+                              dir + "' synchronet >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  // The door replaced by a program that notes its arguments, one a line.
+  harness::WriteFileText(dir + "/VLTRN", "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$(dirname \"$0\")/args\"\n");
+  ASSERT_EQ(::chmod((dir + "/VLTRN").c_str(), 0755), 0);
+  const auto run = [&](const std::string& extra) {
+    const std::string command = "'" + dir + "/synchronet.sh' /sbbs/node1/ /sbbs/node1/DOOR32.SYS 2048 7" + extra;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const auto args = harness::ReadFileBytes(dir + "/args");
+    return args ? std::string(args->begin(), args->end()) : std::string();
+  };
+  EXPECT_EQ(run(""), "-P/sbbs/node1/\n-DROPFILE=/sbbs/node1/DOOR32.SYS\n-CREDITS=2048\n-TIMEBANK=7\n");
+  EXPECT_EQ(run(" John Caller"),
+            "-P/sbbs/node1/\n-DROPFILE=/sbbs/node1/DOOR32.SYS\n-CREDITS=2048\n-TIMEBANK=7\n-ALIAS=John Caller\n");
+  const auto printed = [&] {
+    const std::string command = std::string("BIN_DIR='") + VX_BIN_DIR + "' '" + VX_SOURCE_DIR + "/scripts/install' '" +
+                                dir + "' synchronet";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+      ::pclose(p);
+    }
+    return out;
+  }();
+  EXPECT_NE(printed.find("synchronet.sh %n %f %$ %M\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("%A"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -177,6 +177,26 @@ TEST(DoorRobbery, BankRobberyWonCreditsAShareOfTheWholeBank) {
   EXPECT_FALSE(harness::FileExists(r.fx.DataFile("VXMSGHDR.DAT")));
 }
 
+// A kill -9 while the caller reads of the win, with no exit save: the gain
+// and its passbook entry are on file together.
+TEST(DoorRobbery, BankRobberyWonIsStoredWithItsPassbookEntryBeforeItsPage) {
+  Robbery r({Caller(100, 1000), Other("Rich Person", 900, 9000)});
+  FastConfig(r.fx);
+  auto door = r.Until(Outcome::kWon, "A1y");
+  ASSERT_TRUE(door);
+  door->Signal(SIGKILL);
+  EXPECT_EQ(door->WaitForExit().signal, SIGKILL);
+
+  const harness::Bytes bank = FileBytes(r.fx.DataFile("BANKINFO.DAT"));
+  ASSERT_EQ(bank.size(), 2u * 1313);
+  EXPECT_EQ(I32At(bank, 266), 250);
+  EXPECT_EQ(I32At(bank, 270), 2500);
+  EXPECT_TRUE(AccountSealVerifies(bank));
+  const harness::Bytes book = FileBytes(r.fx.DataFile("PASSBOOK.DAT"));
+  ASSERT_EQ(book.size(), 120u);
+  ExpectPassbookEntry(book, 1, {"John Caller", 1, 0, 1500, 0, 150, 2500, 250});
+}
+
 struct CaughtCase {
   const char* name;
   std::int32_t minutesLeft, kbLeft;
@@ -583,6 +603,7 @@ TEST_F(CaughtLate, AKill9AtAnyPageLeavesTheFinesPaid) {
     fx.WriteFiles();
     WriteBankFile(fx, Concat({Caller(100, 1000).Make(), Other("Jane Victim", 200, 4000).Make()}));
     std::filesystem::remove(fx.DataFile("VXINUSE.FLG"));
+    std::filesystem::remove(fx.DataFile("PASSBOOK.DAT"));
     auto door = CaughtRobbingTheBank();
     ASSERT_TRUE(door);
     ASSERT_TRUE(WorkPage(*door, "Access Denied", "Bank breach failed."));
@@ -605,6 +626,10 @@ TEST_F(CaughtLate, AKill9AtAnyPageLeavesTheFinesPaid) {
     const harness::Bytes drop = FileBytes(fx.BbsFile("EXITINFO.DAT"));
     EXPECT_EQ(U16At(drop, 574), 0);
     EXPECT_EQ(I32At(drop, 576), 400);
+    // The fines' passbook entry is stored with them, after the visit's mark.
+    const harness::Bytes book = FileBytes(fx.DataFile("PASSBOOK.DAT"));
+    ASSERT_EQ(book.size(), 120u);
+    ExpectPassbookEntry(book, 1, {"John Caller", 1, 400, 0, 30, 0, 1000, 100});
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
 #include "platform/record_reader.h"
@@ -80,6 +81,11 @@ std::vector<Use> Uses() {
        }},
       {"RecordFile::Create", [](const std::string& p) { platform::RecordFile f; f.Create(p, 8); }},
       {"RecordReader::Open", [](const std::string& p) { platform::RecordReader r; (void)r.Open(p, 8); }},
+      // The in-use flag, as the door, the night and VXDFM take it.
+      {"FileLock::TryTake", [record](const std::string& p) {
+         platform::FileLock lock;
+         if (lock.TryTake(p) == platform::FileLock::Result::kTaken) lock.Rewrite(record);
+       }},
       {"ReadWholeFile", [](const std::string& p) { (void)platform::ReadWholeFile(p); }},
       {"ReadTextLines", [](const std::string& p) { (void)platform::ReadTextLines(p); }},
       {"WriteFileAtomically", [record](const std::string& p) { platform::WriteFileAtomically(p, record); }},
