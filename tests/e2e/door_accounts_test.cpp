@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <memory>
 #include <string>
 
 #include "common/message_base.h"
@@ -178,18 +179,24 @@ TEST(DoorAccounts, QuickDepositWithFewerThanFiveMinutesLeftTakesNoTime) {
   EXPECT_EQ(I32At(drop, 576), 0);
 }
 
+// A new user's visit, through the two pages before the robbing question.
+std::unique_ptr<harness::PtyProgram> AtTheRobbingQuestion(harness::DoorFixture& fx) {
+  FastConfig(fx);
+  fx.WriteFiles();
+  auto door = fx.StartDoor();
+  EXPECT_TRUE(door->WaitForCallerText("press any key for more"));
+  door->CallerType(" ");
+  EXPECT_TRUE(door->WaitForCallerText("but they will also be able to try to"));
+  door->CallerType(" ");
+  EXPECT_TRUE(door->WaitForCallerText("Do you wish to enable User Robbing?"));
+  return door;
+}
+
 // A new user who answers the robbing question with Enter has robbing disabled:
 // the record was appended with it enabled and is saved with the answer.
 TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
   harness::DoorFixture fx(2);
-  FastConfig(fx);
-  fx.WriteFiles();
-  auto door = fx.StartDoor();
-  ASSERT_TRUE(door->WaitForCallerText("press any key for more"));
-  door->CallerType(" ");
-  ASSERT_TRUE(door->WaitForCallerText("but they will also be able to try to"));
-  door->CallerType(" ");
-  ASSERT_TRUE(door->WaitForCallerText("Do you wish to enable User Robbing?"));
+  auto door = AtTheRobbingQuestion(fx);
   const harness::Bytes appended = *harness::ReadFileBytes(fx.DataFile("BANKINFO.DAT"));
   ASSERT_EQ(appended.size(), 1313u);
   EXPECT_EQ(appended[200], 1);
@@ -212,14 +219,7 @@ TEST(DoorAccounts, NewUserAnsweringEnterHasRobbingDisabled) {
 // with no exit save, leaves the account with robbing disabled.
 TEST(DoorAccounts, NewUsersRobbingAnswerSurvivesAKill9) {
   harness::DoorFixture fx(2);
-  FastConfig(fx);
-  fx.WriteFiles();
-  auto door = fx.StartDoor();
-  ASSERT_TRUE(door->WaitForCallerText("press any key for more"));
-  door->CallerType(" ");
-  ASSERT_TRUE(door->WaitForCallerText("but they will also be able to try to"));
-  door->CallerType(" ");
-  ASSERT_TRUE(door->WaitForCallerText("Do you wish to enable User Robbing?"));
+  auto door = AtTheRobbingQuestion(fx);
   door->CallerType("n");
   ASSERT_TRUE(AtMenu(*door));
   door->Signal(SIGKILL);
