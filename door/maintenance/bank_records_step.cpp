@@ -257,7 +257,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       // reset at its owner's next visit; a fresh seal would make it valid.
       a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
       if (!a.sealed) continue;
-      a.account = DecodeRecord<BankAccount>(raw);
+      // The reserved area is left where it is: the night changes a few fields.
+      a.account = DecodeRecordFields<BankAccount>(raw);
       a.account.userName = Trim(a.account.userName);
       if (asked)
         a.known = nightUsers.known[static_cast<std::size_t>(first + i)];
@@ -290,7 +291,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         out.Progress(first + i + 1, count);
         ReportAccount(out, account);
         ReportUncharged(out, a.night);
-        EncodeSealedOver(account, raw, a.crc);
+        EncodeFieldsSealedOver(account, raw, a.crc);
       }
       // A record that carries the removal marker already goes as well.
       if (StoredUserLocationView(raw) == RemovalMarker()) {
