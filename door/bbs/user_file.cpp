@@ -305,12 +305,13 @@ void BbsUserRun::Fetch(std::span<const std::string_view> names) {
   // Records a few apart come in one read: the bytes between cost less than
   // a read of their own.
   constexpr std::uint64_t kGap = 8;
-  std::vector<std::uint8_t> run;
   for (std::size_t i = 0; i < wanted.size();) {
     std::size_t j = i + 1;
     while (j < wanted.size() && wanted[j] - wanted[j - 1] <= kGap) ++j;
     const std::uint64_t from = wanted[i];
-    run.resize(static_cast<std::size_t>((wanted[j - 1] - from + 1) * f.recordSize));
+    const auto length = static_cast<std::size_t>((wanted[j - 1] - from + 1) * f.recordSize);
+    if (run_.size() < length) run_.resize(length);
+    const std::span<std::uint8_t> run = std::span(run_).first(length);
     // A run the file no longer holds is left to the single reads.
     if (file_.Read(f.headerSize + from * f.recordSize, run)) {
       for (std::size_t k = i; k < j; ++k) {
