@@ -142,6 +142,16 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
+void TrimInPlace(std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, first);
+}
+
 std::string_view TrimView(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

@@ -259,7 +259,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.sealed) continue;
       // The reserved area is left where it is: the night changes a few fields.
       a.account = DecodeRecordFields<BankAccount>(raw);
-      a.account.userName = Trim(a.account.userName);
+      TrimInPlace(a.account.userName);
       if (asked)
         a.known = nightUsers.known[static_cast<std::size_t>(first + i)];
       else if (users != nullptr)
