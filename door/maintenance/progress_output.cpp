@@ -40,10 +40,10 @@ class PlainProgressOutput final : public ProgressOutput {
     char* to = line_.data();
     while (from < end) {
       const auto c = static_cast<unsigned char>(*from++);
-      if (c == '`') {
-        if (from < end) ++from;  // the code's colour letter
-      } else if (c >= 0x20 && c < 0x7F) {
+      if (kPlain[c]) {
         *to++ = static_cast<char>(c);
+      } else if (c == '`') {
+        if (from < end) ++from;  // the code's colour letter
       } else {
         // Control bytes too, as their glyphs: a name from a file never drives the terminal.
         const Glyph& g = glyphs[c];
@@ -61,6 +61,13 @@ class PlainProgressOutput final : public ProgressOutput {
  private:
   // The UTF-8 of a CP437 character is at most this long.
   static constexpr std::size_t kMostUtf8Bytes = 3;
+  // The bytes that go out as they are: printable ASCII but the colour code's
+  // '`'.  One look-up a byte instead of three comparisons.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0x20; c < 0x7F; ++c) t[c] = c != '`';
+    return t;
+  }();
   // The UTF-8 of each CP437 character, converted once.
   struct Glyph {
     std::array<char, kMostUtf8Bytes> bytes{};
