@@ -296,6 +296,7 @@ void BbsUserRun::Fetch(std::span<const std::string_view> names) {
   const Format f = LayoutOfRun();
   std::vector<std::uint64_t> wanted;
   wanted.reserve(names.size());
+  for (const std::string_view name : names) first_.Prefetch(name);
   for (const std::string_view name : names)
     if (const std::optional<std::uint64_t> at = first_.Find(name); at && !pending_.contains(*at)) wanted.push_back(*at);
   std::sort(wanted.begin(), wanted.end());

@@ -242,10 +242,10 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     NightBatch batch;
     entries.clear();
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
-    for (std::uint64_t i = 0; i < n; ++i) {
-      const std::string_view name = StoredUserNameView(RecordIn(block, i));
-      if (users != nullptr) users->Prefetch(TrimView(name));
-    }
+    // The names looked up one by one below; after the check before the
+    // night, only those charged are, and Fetch fetches them ahead itself.
+    if (users != nullptr && !asked)
+      for (std::uint64_t i = 0; i < n; ++i) users->Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
     // First each account's night is worked out; then the users it charges
     // are read together, and the charges, entries and lines follow in order.
     charged.clear();
