@@ -83,9 +83,6 @@ class BbsUserRun {
   std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pending_;
   std::unordered_map<std::uint64_t, std::size_t> fetched_;  // record to its place in fetchedBytes_
   std::vector<std::uint8_t> fetchedBytes_;
-  // Fetch's reads, grown and never cut: filling it again for every run of
-  // records cost more than the reads themselves.
-  std::vector<std::uint8_t> run_;
   std::vector<std::uint8_t> record_;
   std::uint64_t found_ = 0;
 };
