@@ -29,15 +29,6 @@ std::int32_t Share(std::int32_t amount, double rate) { return RealToLong(LongToR
 
 NightOutcome ApplyNight(BankAccount& a, const BankConfig& config, bool bbsSide) {
   NightOutcome out;
-  ApplyNight(a, config, bbsSide, out);
-  return out;
-}
-
-void ApplyNight(BankAccount& a, const BankConfig& config, bool bbsSide, NightOutcome& out) {
-  std::vector<PassbookEntry> postings = std::move(out.postings);
-  postings.clear();
-  out = NightOutcome{};
-  out.postings = std::move(postings);
   RobPenalty& penalty = a.robPenalty;
 
   CountDown(a.insuranceDays);
@@ -104,6 +95,8 @@ void ApplyNight(BankAccount& a, const BankConfig& config, bool bbsSide, NightOut
   const std::int32_t kli = Share(a.kbLoan, config.kbLoanRate);
   a.kbLoan = AddClamped(a.kbLoan, kli);
   if (li > 0 || kli > 0) out.postings.push_back(MakePassbookEntry(kItemODI, kli, 0, li, 0, a));
+
+  return out;
 }
 
 void PayTimeReturn(BankAccount& account, std::int32_t amount) {

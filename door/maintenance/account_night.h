@@ -30,8 +30,6 @@ struct NightOutcome {
 // call, so the fines on the BBS allowance run their days uncharged (counted
 // in unchargedMinutes and unchargedKb) and no loan is collected from it.
 NightOutcome ApplyNight(BankAccount& account, const BankConfig& config, bool bbsSide = true);
-// The same into `out`, whose postings keep their memory from account to account.
-void ApplyNight(BankAccount& account, const BankConfig& config, bool bbsSide, NightOutcome& out);
 
 // An investment's return paid into the account: first against a loan of its
 // kind, the rest (and any overpayment of the loan) into the balance.

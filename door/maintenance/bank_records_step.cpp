@@ -267,7 +267,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       else
         a.known = hostUsers == nullptr || hostUsers->StillAUser(a.account.userName, a.account.hostUserNumber);
       if (!a.known) continue;
-      ApplyNight(a.account, gConfig, charges != BbsCharges::kNone, a.night);
+      a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
       if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
       if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) charged.push_back(a.account.userName);
     }
