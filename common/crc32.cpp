@@ -135,10 +135,15 @@ std::uint32_t Crc32OfChanged(std::uint32_t crcOfBefore, std::span<const std::uin
   const std::size_t tail = (n - end) & ~std::size_t{63};
   end = n - tail;
   std::uint32_t crc = 0;
-  std::array<std::uint8_t, 256> diff{};
+  std::array<std::uint8_t, 256> diff;  // filled before it is read
   for (std::size_t at = first; at < end; at += diff.size()) {
     const std::size_t m = std::min(diff.size(), end - at);
-    for (std::size_t i = 0; i < m; ++i) diff[i] = static_cast<std::uint8_t>(before[at + i] ^ after[at + i]);
+    std::size_t i = 0;
+    for (; i + 8 <= m; i += 8) {
+      const std::uint64_t w = word(before, at + i) ^ word(after, at + i);
+      std::memcpy(diff.data() + i, &w, sizeof w);
+    }
+    for (; i < m; ++i) diff[i] = static_cast<std::uint8_t>(before[at + i] ^ after[at + i]);
     crc = Update(crc, std::span<const std::uint8_t>(diff.data(), m));
   }
   return crcOfBefore ^ RunZeros(crc, tail);

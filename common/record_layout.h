@@ -134,23 +134,27 @@ struct DateTime {
 
 // ---- The codec: a record to and from its bytes ----
 
-template <class R>
+// With kFieldsOnly, raw byte areas (Bytes fields such as reserved areas) are
+// neither read nor written: they keep what the bytes hold.
+template <class R, bool kFieldsOnly = false>
 class Encoder {
  public:
   Encoder(const R& record, std::span<std::uint8_t> out) : r_(record), out_(out) {}
 
   template <class C, class M>
   void Scalar(std::string_view, std::size_t offset, M R::*member, Meta = {}) {
+    if constexpr (kFieldsOnly && C::kKind == Kind::Bytes) return;
     C::Put(out_.subspan(offset, C::kWidth), r_.*member);
   }
   template <class C, class M>
   void Array(std::string_view, std::size_t offset, M R::*member, Meta = {}) {
+    if constexpr (kFieldsOnly && C::kKind == Kind::Bytes) return;
     const auto& arr = r_.*member;
     for (std::size_t i = 0; i < arr.size(); ++i) C::Put(out_.subspan(offset + i * C::kWidth, C::kWidth), arr[i]);
   }
   template <class S>
   void Record(std::string_view, std::size_t offset, S R::*member) {
-    Encoder<S> sub(r_.*member, out_.subspan(offset, S::kSize));
+    Encoder<S, kFieldsOnly> sub(r_.*member, out_.subspan(offset, S::kSize));
     S::Describe(sub);
   }
   template <class M>
@@ -158,7 +162,7 @@ class Encoder {
     const auto& arr = r_.*member;
     using S = typename M::value_type;
     for (std::size_t i = 0; i < arr.size(); ++i) {
-      Encoder<S> sub(arr[i], out_.subspan(offset + i * S::kSize, S::kSize));
+      Encoder<S, kFieldsOnly> sub(arr[i], out_.subspan(offset + i * S::kSize, S::kSize));
       S::Describe(sub);
     }
   }
@@ -168,23 +172,25 @@ class Encoder {
   std::span<std::uint8_t> out_;
 };
 
-template <class R>
+template <class R, bool kFieldsOnly = false>
 class Decoder {
  public:
   Decoder(R& record, std::span<const std::uint8_t> in) : r_(record), in_(in) {}
 
   template <class C, class M>
   void Scalar(std::string_view, std::size_t offset, M R::*member, Meta = {}) {
+    if constexpr (kFieldsOnly && C::kKind == Kind::Bytes) return;
     r_.*member = C::Get(in_.subspan(offset, C::kWidth));
   }
   template <class C, class M>
   void Array(std::string_view, std::size_t offset, M R::*member, Meta = {}) {
+    if constexpr (kFieldsOnly && C::kKind == Kind::Bytes) return;
     auto& arr = r_.*member;
     for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = C::Get(in_.subspan(offset + i * C::kWidth, C::kWidth));
   }
   template <class S>
   void Record(std::string_view, std::size_t offset, S R::*member) {
-    Decoder<S> sub(r_.*member, in_.subspan(offset, S::kSize));
+    Decoder<S, kFieldsOnly> sub(r_.*member, in_.subspan(offset, S::kSize));
     S::Describe(sub);
   }
   template <class M>
@@ -192,7 +198,7 @@ class Decoder {
     auto& arr = r_.*member;
     using S = typename M::value_type;
     for (std::size_t i = 0; i < arr.size(); ++i) {
-      Decoder<S> sub(arr[i], in_.subspan(offset + i * S::kSize, S::kSize));
+      Decoder<S, kFieldsOnly> sub(arr[i], in_.subspan(offset + i * S::kSize, S::kSize));
       S::Describe(sub);
     }
   }
@@ -225,4 +231,23 @@ R DecodeRecord(std::span<const std::uint8_t> bytes) {
   layout::Decoder<R> d(record, bytes.first(R::kSize));
   R::Describe(d);
   return record;
+}
+
+// For a pass that changes a few fields of many records in place: the record's
+// fields without its raw byte areas (they stay zero in the result) ...
+template <class R>
+R DecodeRecordFields(std::span<const std::uint8_t> bytes) {
+  R record{};
+  if (bytes.size() < R::kSize) return record;
+  layout::Decoder<R, true> d(record, bytes.first(R::kSize));
+  R::Describe(d);
+  return record;
+}
+
+// ... and written back over the same bytes, whose raw areas (and any bytes no
+// field covers) stay as they are.
+template <class R>
+void EncodeRecordFieldsOver(const R& record, std::span<std::uint8_t> out) {
+  layout::Encoder<R, true> e(record, out.first(R::kSize));
+  R::Describe(e);
 }

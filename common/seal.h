@@ -38,5 +38,9 @@ bool StoredSealMatches(std::span<const std::uint8_t> rawRecord, std::uint32_t cr
 // bytes have the CRC-32 `crcOfOut`: the new seal comes from the bytes changed.
 template <class R>
 void EncodeSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcOfOut);
+// The same for a record read with DecodeRecordFields: its fields are written
+// over `out`, whose raw areas stay as they are.
+template <class R>
+void EncodeFieldsSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcOfOut);
 
 #include "common/seal_record.inl"

@@ -1,5 +1,6 @@
 // Template parts of seal.h.
 #include <algorithm>
+#include <array>
 
 #include "common/crc32.h"
 #include "common/lstring.h"
@@ -35,5 +36,15 @@ void EncodeSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcO
   const auto covered = std::span<const std::uint8_t>(bytes).first(R::kSealOffset);
   record.sealCode = SealTextOfCrc(Crc32OfChanged(crcOfOut, out.first(R::kSealOffset), covered));
   std::copy(bytes.begin(), bytes.end(), out.begin());
+  EncodeLString(out.subspan(R::kSealOffset, R::kSize - R::kSealOffset), record.sealCode);
+}
+
+template <class R>
+void EncodeFieldsSealedOver(R& record, std::span<std::uint8_t> out, std::uint32_t crcOfOut) {
+  record.sealCode.clear();
+  std::array<std::uint8_t, R::kSealOffset> before;
+  std::copy(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(R::kSealOffset), before.begin());
+  EncodeRecordFieldsOver(record, out);
+  record.sealCode = SealTextOfCrc(Crc32OfChanged(crcOfOut, before, out.first(R::kSealOffset)));
   EncodeLString(out.subspan(R::kSealOffset, R::kSize - R::kSealOffset), record.sealCode);
 }

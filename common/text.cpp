@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -41,11 +42,21 @@ std::int64_t ParseNumber(std::string_view text, std::int64_t lo, std::int64_t hi
   return negative ? -value : value;
 }
 
+// Into a buffer of its own: the night formats two or four of these for each
+// of its many lines.
 std::string Thousands(std::int32_t value) {
   const bool negative = value < 0;
-  const std::int64_t magnitude = negative ? -static_cast<std::int64_t>(value) : value;
-  const std::string out = GroupThousands(std::to_string(magnitude));
-  return negative ? "-" + out : out;
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char digits[16];
+  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  char out[24];
+  std::size_t k = 0;
+  if (negative) out[k++] = '-';
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out[k++] = ',';
+    out[k++] = digits[i];
+  }
+  return std::string(out, k);
 }
 
 }  // namespace
@@ -140,6 +151,16 @@ std::string TrimRight(std::string_view text) {
 }
 
 std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+void TrimInPlace(std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, first);
+}
 
 std::string_view TrimView(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');

@@ -31,6 +31,8 @@ std::string PadLeft(std::string_view text, std::size_t width);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);  // both ends
+// Trim without a new string, for a text already no longer than kMaxText.
+void TrimInPlace(std::string& text);
 // The same without a copy (and without the cut to kMaxText), valid as long as `text`.
 std::string_view TrimView(std::string_view text);
 std::string RepeatChar(std::size_t count, char c);

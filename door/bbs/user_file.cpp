@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -296,6 +297,7 @@ void BbsUserRun::Fetch(std::span<const std::string_view> names) {
   const Format f = LayoutOfRun();
   std::vector<std::uint64_t> wanted;
   wanted.reserve(names.size());
+  for (const std::string_view name : names) first_.Prefetch(name);
   for (const std::string_view name : names)
     if (const std::optional<std::uint64_t> at = first_.Find(name); at && !pending_.contains(*at)) wanted.push_back(*at);
   std::sort(wanted.begin(), wanted.end());
@@ -305,12 +307,20 @@ void BbsUserRun::Fetch(std::span<const std::string_view> names) {
   // Records a few apart come in one read: the bytes between cost less than
   // a read of their own.
   constexpr std::uint64_t kGap = 8;
-  std::vector<std::uint8_t> run;
+  // The reads' buffer, not filled first (zeroing it for every run cost more
+  // than the read itself), and not kept: it can be as large as the block's users.
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::size_t capacity = 0;
   for (std::size_t i = 0; i < wanted.size();) {
     std::size_t j = i + 1;
     while (j < wanted.size() && wanted[j] - wanted[j - 1] <= kGap) ++j;
     const std::uint64_t from = wanted[i];
-    run.resize(static_cast<std::size_t>((wanted[j - 1] - from + 1) * f.recordSize));
+    const auto length = static_cast<std::size_t>((wanted[j - 1] - from + 1) * f.recordSize);
+    if (capacity < length) {
+      buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+      capacity = length;
+    }
+    const std::span<std::uint8_t> run(buffer.get(), length);
     // A run the file no longer holds is left to the single reads.
     if (file_.Read(f.headerSize + from * f.recordSize, run)) {
       for (std::size_t k = i; k < j; ++k) {

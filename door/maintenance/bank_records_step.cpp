@@ -242,10 +242,10 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     NightBatch batch;
     entries.clear();
     std::uint64_t kept = 0;  // the block's kept accounts move up to its start
-    for (std::uint64_t i = 0; i < n; ++i) {
-      const std::string_view name = StoredUserNameView(RecordIn(block, i));
-      if (users != nullptr) users->Prefetch(TrimView(name));
-    }
+    // The names looked up one by one below; after the check before the
+    // night, only those charged are, and Fetch fetches them ahead itself.
+    if (users != nullptr && !asked)
+      for (std::uint64_t i = 0; i < n; ++i) users->Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
     // First each account's night is worked out; then the users it charges
     // are read together, and the charges, entries and lines follow in order.
     charged.clear();
@@ -257,8 +257,9 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       // reset at its owner's next visit; a fresh seal would make it valid.
       a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
       if (!a.sealed) continue;
-      a.account = DecodeRecord<BankAccount>(raw);
-      a.account.userName = Trim(a.account.userName);
+      // The reserved area is left where it is: the night changes a few fields.
+      a.account = DecodeRecordFields<BankAccount>(raw);
+      TrimInPlace(a.account.userName);
       if (asked)
         a.known = nightUsers.known[static_cast<std::size_t>(first + i)];
       else if (users != nullptr)
@@ -290,7 +291,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         out.Progress(first + i + 1, count);
         ReportAccount(out, account);
         ReportUncharged(out, a.night);
-        EncodeSealedOver(account, raw, a.crc);
+        EncodeFieldsSealedOver(account, raw, a.crc);
       }
       // A record that carries the removal marker already goes as well.
       if (StoredUserLocationView(raw) == RemovalMarker()) {

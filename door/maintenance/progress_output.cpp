@@ -1,5 +1,6 @@
 #include "door/maintenance/progress_output.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -27,21 +28,26 @@ class PlainProgressOutput final : public ProgressOutput {
   explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
   void Begin() override { Line(ProductTitle() + " Maintenance"); }
   // Colour codes left out and CP437 shown as UTF-8 in one pass, a byte at a
-  // step into a buffer that is large enough for the longest outcome.
+  // step into a buffer that is large enough for the longest outcome.  The
+  // pointers stay in registers: the glyphs are copied by a loop of their own,
+  // not by a call that would make the compiler keep them in memory.
   void Line(std::string_view text) override {
     // Grown, never cut back: the buffer is not filled again for every line.
     if (line_.size() < text.size() * kMostUtf8Bytes + 1) line_.resize(text.size() * kMostUtf8Bytes + 1);
+    const Glyphs& glyphs = GlyphTable();
+    const char* from = text.data();
+    const char* const end = from + text.size();
     char* to = line_.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c == '`') {
-        ++i;  // the code and its colour letter
-      } else if (c >= 0x20 && c < 0x7F) {
+    while (from < end) {
+      const auto c = static_cast<unsigned char>(*from++);
+      if (kPlain[c]) {
         *to++ = static_cast<char>(c);
+      } else if (c == '`') {
+        if (from < end) ++from;  // the code's colour letter
       } else {
         // Control bytes too, as their glyphs: a name from a file never drives the terminal.
-        const std::string& utf8 = GlyphOf(c);
-        to = std::copy(utf8.begin(), utf8.end(), to);
+        const Glyph& g = glyphs[c];
+        for (std::size_t k = 0; k < g.length; ++k) *to++ = g.bytes[k];
       }
     }
     *to++ = '\n';
@@ -55,14 +61,30 @@ class PlainProgressOutput final : public ProgressOutput {
  private:
   // The UTF-8 of a CP437 character is at most this long.
   static constexpr std::size_t kMostUtf8Bytes = 3;
+  // The bytes that go out as they are: printable ASCII but the colour code's
+  // '`'.  One look-up a byte instead of three comparisons.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0x20; c < 0x7F; ++c) t[c] = c != '`';
+    return t;
+  }();
   // The UTF-8 of each CP437 character, converted once.
-  static const std::string& GlyphOf(unsigned char c) {
-    static const std::array<std::string, 256> utf8 = [] {
-      std::array<std::string, 256> t;
-      for (std::size_t k = 0; k < t.size(); ++k) t[k] = Cp437ToUtf8(std::string(1, static_cast<char>(k)));
+  struct Glyph {
+    std::array<char, kMostUtf8Bytes> bytes{};
+    std::size_t length = 0;
+  };
+  using Glyphs = std::array<Glyph, 256>;
+  static const Glyphs& GlyphTable() {
+    static const Glyphs table = [] {
+      Glyphs t;
+      for (std::size_t k = 0; k < t.size(); ++k) {
+        const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(k)));
+        t[k].length = std::min(utf8.size(), kMostUtf8Bytes);
+        std::copy_n(utf8.begin(), t[k].length, t[k].bytes.begin());
+      }
       return t;
     }();
-    return utf8[c];
+    return table;
   }
 
   std::FILE* out_;

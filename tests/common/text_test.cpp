@@ -107,6 +107,11 @@ TEST(Text, CaseAndPadding) {
   EXPECT_EQ(TrimRight("  a b  "), "  a b");
   EXPECT_EQ(Trim("  a b  "), "a b");
   EXPECT_EQ(Trim("    "), "");
+  for (const std::string text : {"  a b  ", "    ", "", "a", " a", "a ", "Caller Number 00001", "  long name of twenty   "}) {
+    std::string inPlace = text;
+    TrimInPlace(inPlace);
+    EXPECT_EQ(inPlace, Trim(text)) << '"' << text << '"';
+  }
   EXPECT_EQ(RepeatChar(3, '-'), "---");
   EXPECT_EQ(RepeatChar(0, '-'), "");
   EXPECT_EQ(RepeatChar(1000, '-').size(), kMaxText);

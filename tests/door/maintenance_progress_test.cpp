@@ -60,4 +60,26 @@ TEST(MaintenancePlainOutput, ControlBytesShowAsGlyphs) {
   EXPECT_EQ(text, "[←[2J•⌂␀x]\n");
 }
 
+// A colour code, a control byte, DEL or a CP437 byte at every place of a
+// long line comes out as it does alone.
+TEST(MaintenancePlainOutput, SpecialBytesAtEveryPlaceOfALongLine) {
+  const struct {
+    std::string in;
+    std::string out;
+  } specials[] = {
+      {"`B", ""}, {"\x1B", "←"}, {"\x7F", "⌂"}, {"\xFE", "■"}, {"\x81", "ü"}, {std::string(1, '\0'), "␀"},
+      {"\x1F", "▼"}, {" ", " "}, {"~", "~"}, {"_", "_"}, {"a", "a"},
+  };
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (const auto& s : specials) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      const std::string in = plain.substr(0, at) + s.in + plain.substr(at);
+      const std::string text = PlainOutputOf([&in](ProgressOutput& out) { out.Line(in); });
+      EXPECT_EQ(text, plain.substr(0, at) + s.out + plain.substr(at) + "\n") << at;
+    }
+  }
+  // A colour code cut off at the end of a line.
+  EXPECT_EQ(PlainOutputOf([&plain](ProgressOutput& out) { out.Line(plain + "`"); }), plain + "\n");
+}
+
 }  // namespace
