@@ -1,9 +1,12 @@
 #include "common/message_base.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <span>
 #include <vector>
 
+#include "common/le_bytes.h"
 #include "common/text.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -41,6 +44,39 @@ void CloseFiles() {
 
 int OpenError() { return errno != 0 ? errno : ENOENT; }
 
+// Headers beside no text file name texts that are gone, and a new text starts
+// a new text file at offset 0, under their ranges.  So each is given an empty
+// text at offset 0 first, on the disk before the new text file is made (the
+// night's compaction does the same to such a base).  Only the two fields are
+// rewritten, in place: the count of headers, where the account journal places
+// its messages, stays.
+void ForgetMissingTexts(const std::string& directory) {
+  if (platform::FileExists(platform::ResolveFile(directory, "VXMSGTXT.DAT"))) return;
+  platform::RecordFile headers;
+  if (!headers.Open(platform::ResolveFile(directory, "VXMSGHDR.DAT"), MessageHeader::kSize)) return;
+  constexpr std::uint64_t kPerBlock = 512;
+  const std::uint64_t count = headers.RecordCount();
+  std::vector<std::uint8_t> block;
+  bool changed = false;
+  for (std::uint64_t first = 0; first < count; first += kPerBlock) {
+    const std::uint64_t n = std::min(kPerBlock, count - first);
+    block.resize(static_cast<std::size_t>(n) * MessageHeader::kSize);
+    if (!headers.Read(first, block)) break;  // the file has become shorter since
+    bool blockChanged = false;
+    for (std::size_t at = 0; at < block.size(); at += MessageHeader::kSize) {
+      const auto record = std::span<std::uint8_t>(block).subspan(at, MessageHeader::kSize);
+      if (GetI32(record, MessageHeader::kTextOffsetOffset) == 0 && GetI32(record, MessageHeader::kTextLengthOffset) == 0)
+        continue;
+      PutI32(record, MessageHeader::kTextOffsetOffset, 0);
+      PutI32(record, MessageHeader::kTextLengthOffset, 0);
+      blockChanged = true;
+    }
+    if (blockChanged) headers.Write(first, block);
+    changed = changed || blockChanged;
+  }
+  if (changed) headers.Sync();
+}
+
 }  // namespace
 
 void SetMessageBaseDirectory(const std::string& dir) { base.directory = dir; }
@@ -72,6 +108,7 @@ std::int32_t AppendStoredMessageLine(std::vector<std::uint8_t>& text, const std:
 
 PlacedMessages PlaceOneLineMessages(const std::string& directory,
                                     const std::vector<std::array<std::string, 4>>& fromToSubjectLine) {
+  ForgetMissingTexts(directory);
   PlacedMessages placed;
   platform::RecordFile headers, texts;
   std::uint64_t headerCount = 0, textEnd = 0;
@@ -119,6 +156,7 @@ void OpenNewMessage(const std::string& from, const std::string& to, const std::s
   base.writing = true;
   base.full = false;
 
+  ForgetMissingTexts(base.directory);
   base.headers.OpenOrCreate(HeaderPath(), MessageHeader::kSize);
   base.texts.OpenOrCreate(TextPath(), 1);
   const std::uint64_t end = base.texts.SizeInBytes();

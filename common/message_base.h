@@ -37,7 +37,8 @@ struct PlacedMessages {
   std::vector<PlacedMessage> messages;
 };
 // One-line messages, placed one after the other at the end of the base in
-// `directory` as it stands.
+// `directory` as it stands.  Headers found beside no text file are given
+// empty texts first, on the disk, as a new message does (their texts are gone).
 PlacedMessages PlaceOneLineMessages(const std::string& directory,
                                     const std::vector<std::array<std::string, 4>>& fromToSubjectLine);
 // Writes each message whose header does not stand at its place yet: its text

@@ -9,6 +9,8 @@
 struct MessageHeader {
   static constexpr std::size_t kSize = 129;
   static constexpr std::size_t kDeletedOffset = 120;  // delivery rewrites this byte alone
+  static constexpr std::size_t kTextOffsetOffset = 121;
+  static constexpr std::size_t kTextLengthOffset = 125;
 
   std::string toName;
   std::string fromName;
@@ -26,7 +28,7 @@ struct MessageHeader {
     v.template Array<U16>("written", 72, &MessageHeader::written);
     v.template Scalar<LStr<35>>("subject", 84, &MessageHeader::subject);
     v.template Scalar<U8>("deleted", kDeletedOffset, &MessageHeader::deleted, Flag());
-    v.template Scalar<I32>("textOffset", 121, &MessageHeader::textOffset);
-    v.template Scalar<I32>("textLength", 125, &MessageHeader::textLength);
+    v.template Scalar<I32>("textOffset", kTextOffsetOffset, &MessageHeader::textOffset);
+    v.template Scalar<I32>("textLength", kTextLengthOffset, &MessageHeader::textLength);
   }
 };

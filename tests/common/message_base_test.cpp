@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/bytes.h"
 #include "support/installed_clock.h"
@@ -198,6 +200,84 @@ TEST_F(MessageBaseTest, DamagedLengthByteStaysInsideItsMessage) {
   testsupport::WriteBytes(dir.File("VXMSGTXT.DAT"), t);
   EXPECT_EQ(ReadLines(1), (std::vector<std::string>{"abc"}));
   CloseMessage();
+}
+
+// Headers whose text file has gone: a new message, by either writer, gets a
+// text of its own, and the old headers claim no bytes of it.
+TEST_F(MessageBaseTest, NewMessageBesideHeadersWithoutTheirTextFile) {
+  enum class Writer { kOpenAndClose, kPlaced, kPlacedStoredTwice };
+  struct Case {
+    const char* name;
+    Writer writer;
+    bool firstDelivered;  // the first old message was delivered before the text file went
+  };
+  const Case cases[] = {
+      {"opened, lines added, closed", Writer::kOpenAndClose, false},
+      {"opened, closed, one delivered", Writer::kOpenAndClose, true},
+      {"placed and stored", Writer::kPlaced, false},
+      {"placed, stored again as after a crash", Writer::kPlacedStoredTwice, true},
+  };
+  const std::vector<std::string> newLines{"new text that no old header may show"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir base;
+    SetMessageBaseDirectory(base.Path());
+    Write("A", "Bob", "Old one", {"first old text", "second line"});
+    Write("C", "Bob", "Old two", {"another old text"});
+    if (c.firstDelivered) {
+      ASSERT_EQ(OpenMessage(1), 0);
+      MarkMessageDeleted();
+      CloseMessage();
+    }
+    std::filesystem::remove(base.File("VXMSGTXT.DAT"));
+    const auto oldHeaders = ReadBytes(base.File("VXMSGHDR.DAT"));
+    ASSERT_EQ(oldHeaders.size(), 258u);
+
+    if (c.writer == Writer::kOpenAndClose) {
+      Write("D", "Bob", "New", newLines);
+    } else {
+      const PlacedMessages placed = PlaceOneLineMessages(base.Path(), {{"D", "Bob", "New", newLines[0]}});
+      EXPECT_EQ(placed.headersBefore, 2u);
+      StorePlacedMessages(base.Path(), placed);
+      if (c.writer == Writer::kPlacedStoredTwice) StorePlacedMessages(base.Path(), placed);
+    }
+
+    const auto h = ReadBytes(base.File("VXMSGHDR.DAT"));
+    const auto textSize = static_cast<std::int64_t>(ReadBytes(base.File("VXMSGTXT.DAT")).size());
+    ASSERT_EQ(h.size(), 3u * 129);
+    // Each range within the text file, none over another.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (std::size_t r = 0; r < 3; ++r) {
+      const std::int64_t offset = testsupport::I32At(h, r * 129 + 121);
+      const std::int64_t length = testsupport::I32At(h, r * 129 + 125);
+      EXPECT_GE(offset, 0);
+      EXPECT_GE(length, 0);
+      EXPECT_LE(offset + length, textSize);
+      for (const auto& [o, l] : ranges) EXPECT_TRUE(length == 0 || l == 0 || offset + length <= o || o + l <= offset);
+      ranges.emplace_back(offset, length);
+    }
+    // The old headers keep every other byte, the delivered flag too.
+    for (std::size_t at = 0; at < oldHeaders.size(); ++at) {
+      if (at % 129 < 121) {
+        EXPECT_EQ(h[at], oldHeaders[at]) << "byte " << at;
+      }
+    }
+
+    EXPECT_EQ(ReadLines(3), newLines);
+    EXPECT_EQ(MessageSubject(), "New");
+    CloseMessage();
+    for (std::int32_t old = 1; old <= 2; ++old) {
+      EXPECT_TRUE(ReadLines(old).empty()) << "message " << old;
+      CloseMessage();
+    }
+
+    // The next message follows the new one, which stays whole.
+    Write("E", "Bob", "Next", {"next"});
+    EXPECT_EQ(ReadLines(3), newLines);
+    CloseMessage();
+    EXPECT_EQ(ReadLines(4), (std::vector<std::string>{"next"}));
+    CloseMessage();
+  }
 }
 
 }  // namespace
