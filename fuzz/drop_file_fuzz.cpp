@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::UntilProgramEnd([&] {
     gCaller = BbsCaller{};
     ReadDropFile();
-    WriteDropFile();
+    if (const auto file = BbsWayBack()) platform::WriteFileAtomically(file->path, file->bytes);
     const auto after = platform::ReadWholeFile(path);
     if (!after || after->size() != bytes.size()) std::abort();
     ReadDropFile();

@@ -4,7 +4,6 @@
 #include "door/bbs/bbs_caller.h"
 #include "door/bbs/bbs_errors.h"
 #include "door/bbs/host_switches.h"
-#include "platform/record_file.h"
 
 namespace {
 
@@ -31,8 +30,4 @@ void ReadDropFile() {
 std::optional<WayBackFile> BbsWayBack() {
   if (!BbsHostSelected()) return std::nullopt;
   return CurrentBbsHost().WayBack(gCaller);
-}
-
-void WriteDropFile() {
-  if (const auto file = BbsWayBack()) platform::WriteFileAtomically(file->path, file->bytes);
 }

@@ -11,5 +11,3 @@ void ReadDropFile();
 // The way back for gCaller as it stands: the target path and its new bytes;
 // nullopt when the host takes nothing back.
 std::optional<WayBackFile> BbsWayBack();
-// BbsWayBack placed at once, through a work file and a rename.
-void WriteDropFile();

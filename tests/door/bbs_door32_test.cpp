@@ -15,6 +15,7 @@
 #include "door/bbs/call_allowance.h"
 #include "door/bbs/door32_file.h"
 #include "door/bbs/drop_file.h"
+#include "support/drop_file_write.h"
 #include "door/runtime/door_session.h"
 #include "support/temp_dir.h"
 

@@ -10,6 +10,7 @@
 #include "door/bbs/bbs_host.h"
 #include "door/runtime/door_session.h"
 #include "support/bytes.h"
+#include "support/drop_file_write.h"
 #include "support/installed_clock.h"
 #include "support/temp_dir.h"
 
