@@ -153,6 +153,19 @@ std::function<void(harness::PtyProgram&)> FromMenu(std::vector<std::pair<std::st
     if (!last.empty()) door.CallerType(last);
   };
 }
+// From the menu: `key`, the amount question of `title` and `kind`, the
+// amount, and the balance row that shows the result.
+std::function<void(harness::PtyProgram&)> AmountTrade(const std::string& key, const std::string& title,
+                                                      const std::string& kind, const std::string& amount, int row,
+                                                      const std::string& shown) {
+  return [=](harness::PtyProgram& door) {
+    ASSERT_TRUE(AtMenu(door));
+    door.CallerType(key);
+    ASSERT_TRUE(AmountQuestion(door, title, kind));
+    door.CallerType(amount + "\r");
+    ASSERT_TRUE(BalanceShows(door, row, shown));
+  };
+}
 // Writing a cheque to Mary Payee for `amount` (key 5: minutes, 6: KB).
 std::function<void(harness::PtyProgram&)> WriteChequeOf(const std::string& key, const std::string& amount) {
   return [key, amount](harness::PtyProgram& door) {
@@ -182,23 +195,11 @@ const char* const kSellKbModule =
 std::vector<ExitCase> Cases() {
   return {
       {"DepositMinutes", 60, 100, 500, false,
-       [](harness::PtyProgram& door) {
-         ASSERT_TRUE(AtMenu(door));
-         door.CallerType("1");
-         ASSERT_TRUE(AmountQuestion(door, "Deposit Time", "deposit"));
-         door.CallerType("37\r");
-         ASSERT_TRUE(BalanceShows(door, 6, "137"));
-       },
+       AmountTrade("1", "Deposit Time", "deposit", "37", 6, "137"),
        {60, 1000, 100, 500, 0},
        {{23, 1000, 137, 500, 0, 0, 1}}},
       {"WithdrawKb", 60, 100, 500, false,
-       [](harness::PtyProgram& door) {
-         ASSERT_TRUE(AtMenu(door));
-         door.CallerType("4");
-         ASSERT_TRUE(AmountQuestion(door, "Withdraw KB", "withdraw"));
-         door.CallerType("370\r");
-         ASSERT_TRUE(BalanceShows(door, 7, "130"));
-       },
+       AmountTrade("4", "Withdraw KB", "withdraw", "370", 7, "130"),
        {60, 1000, 100, 500, 0},
        {{60, 1370, 100, 130, 0, 0, 1}}},
       {"ModuleSellsKb", 60, 100, 500, false,
@@ -241,23 +242,11 @@ std::vector<ExitCase> Cases() {
        {60, 1000, 48, 1000, 0, 1, 2},
        {{60, 1000, 48, 1000, 0, 1, 2}}},
       {"WithdrawMinutes", 60, 100, 500, false,
-       [](harness::PtyProgram& door) {
-         ASSERT_TRUE(AtMenu(door));
-         door.CallerType("2");
-         ASSERT_TRUE(AmountQuestion(door, "Withdraw Time", "withdraw"));
-         door.CallerType("37\r");
-         ASSERT_TRUE(BalanceShows(door, 6, "63"));
-       },
+       AmountTrade("2", "Withdraw Time", "withdraw", "37", 6, "63"),
        {60, 1000, 100, 500, 0},
        {{97, 1000, 63, 500, 0, 0, 1}}},
       {"DepositKb", 60, 100, 500, false,
-       [](harness::PtyProgram& door) {
-         ASSERT_TRUE(AtMenu(door));
-         door.CallerType("3");
-         ASSERT_TRUE(AmountQuestion(door, "Deposit KB", "deposit"));
-         door.CallerType("370\r");
-         ASSERT_TRUE(BalanceShows(door, 7, "870"));
-       },
+       AmountTrade("3", "Deposit KB", "deposit", "370", 7, "870"),
        {60, 1000, 100, 500, 0},
        {{60, 630, 100, 870, 0, 0, 1}}},
       {"TimeLoan", 60, 0, 500, false,
