@@ -68,6 +68,17 @@ void RemoveJournal() {
   Step("done");
 }
 
+// Where the journal's passbook entries and `messages` go: after what
+// PASSBOOK.DAT and the message base hold now.
+void PlaceEntriesAndMessages(JournalRecord& j, const OneLineMessages& messages) {
+  if (!j.passbook.empty()) {
+    platform::RecordFile book;
+    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
+      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
+  }
+  if (!messages.empty()) j.messages = PlaceOneLineMessages(gCall.dataDirectory, messages);
+}
+
 // The caller's account as stored, the same with the change applied and
 // sealed, and the passbook entries with their place in PASSBOOK.DAT.
 // `inMemory`: gAccount holds the change already (else it is added to a copy).
@@ -92,12 +103,7 @@ JournalRecord Prepare(const AccountOperation& operation, bool inMemory = true) {
 
   for (const PassbookEntry& entry : operation.passbook)
     j.passbook.push_back(EncodeRecord(StampPassbookEntry(entry.userName.empty() ? gCaller.name : entry.userName, entry)));
-  if (!j.passbook.empty()) {
-    platform::RecordFile book;
-    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
-      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
-  }
-  if (!operation.messages.empty()) j.messages = PlaceOneLineMessages(gCall.dataDirectory, operation.messages);
+  PlaceEntriesAndMessages(j, operation.messages);
   return j;
 }
 
@@ -253,12 +259,8 @@ void SaveCallWithAccount(const std::optional<WayBackFile>& wayBack, std::vector<
   SealRecord(after);
   j.after = EncodeRecord(after);
   for (const PassbookEntry& entry : passbook) j.passbook.push_back(EncodeRecord(entry));
-  if (!j.passbook.empty()) {
-    platform::RecordFile book;
-    if (book.Open(DataPath(kPassbookName), PassbookEntry::kSize))
-      j.passbookBefore = static_cast<std::uint32_t>(std::min<std::uint64_t>(book.RecordCount(), UINT32_MAX));
-  }
-  if (messages != nullptr && !messages->empty()) j.messages = PlaceOneLineMessages(gCall.dataDirectory, *messages);
+  static const OneLineMessages kNoMessages;
+  PlaceEntriesAndMessages(j, messages != nullptr ? *messages : kNoMessages);
   if (wayBack) {
     // By full paths: the next start may be on another node, in another directory.
     j.wayBackPath = platform::AbsolutePath(wayBack->path);
