@@ -24,8 +24,12 @@ PassbookEntry MakePassbookEntry(std::uint8_t entryType, std::int32_t kbWithdrawn
 }
 
 PassbookEntry StampPassbookEntry(const std::string& name, PassbookEntry entry) {
+  return StampPassbookEntry(name, std::move(entry), DosDateTime::From(platform::Now()));
+}
+
+PassbookEntry StampPassbookEntry(const std::string& name, PassbookEntry entry, const DosDateTime& postedAt) {
   entry.userName = name;
-  entry.postedAt = DosDateTime::From(platform::Now());
+  entry.postedAt = postedAt;
   return entry;
 }
 

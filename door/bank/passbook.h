@@ -27,6 +27,9 @@ PassbookEntry MakePassbookEntry(std::uint8_t entryType, std::int32_t kbWithdrawn
 // The entry as it is stored for `name`: the name (cut to its 30 characters)
 // and the time now.
 PassbookEntry StampPassbookEntry(const std::string& name, PassbookEntry entry);
+// The same at a time read once for many entries made together (a block of
+// the night's accounts): the stamp counts two seconds at a step.
+PassbookEntry StampPassbookEntry(const std::string& name, PassbookEntry entry, const DosDateTime& postedAt);
 // Appends the entry for `name` (the 30-character field cuts a longer name),
 // stamped with the time now.  For accounts held elsewhere than in gAccount.
 void AppendPassbookEntry(const std::string& name, PassbookEntry entry);

@@ -1,6 +1,7 @@
 // Steps 1 and 2 of the nightly run: every account's night, then the accounts
 // of users who have left the BBS are removed.
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "common/real_convert.h"
@@ -21,8 +22,11 @@
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/night_work_file.h"
 #include "door/maintenance/removal_guard.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 #include "platform/record_file.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -54,6 +58,10 @@ void Charge(ProgressOutput& out, BbsUserRun& users, const std::string& name, con
     batch.Write(users.Path(), w.offset, std::move(w.bytes));
   }
 }
+
+// Below this many accounts a block is worked out on one thread: sharing it
+// out would cost more than it saves.
+constexpr std::uint64_t kAccountsPerPart = 64;
 
 // An account of the block between working out its night and writing it.
 struct AccountNight {
@@ -136,6 +144,46 @@ const std::string& RemovalMarker() {
   return marker;
 }
 
+// Whether each account's owner is still a user of the BBS, for the whole
+// file, before the night: the file is read in blocks that a few threads
+// share out.  `forBlock` is called with each block (on any of the threads,
+// and must only look) and gives the question for its i-th account.  `known`
+// gets one answer per account, or none when the file ended early (shortened
+// meanwhile: step 1 then asks itself); the result is the count of accounts
+// whose owner has gone.
+template <class ForBlock>
+std::uint64_t AskOfEveryAccount(const platform::RecordFile& file, std::uint64_t count, std::vector<std::uint8_t>& known,
+                                const ForBlock& forBlock) {
+  known.assign(static_cast<std::size_t>(count), 0);
+  const std::uint64_t blocks = (count + kAccountsPerBlock - 1) / kAccountsPerBlock;
+  const unsigned parts = static_cast<unsigned>(std::min<std::uint64_t>(platform::WorkerCount(), blocks));
+  std::atomic<std::uint64_t> missing{0};
+  std::atomic<int> failure{0};  // -1: the file ended early; else the system's error number
+  platform::InParallel(parts, [&](unsigned part) {
+    std::vector<std::uint8_t> block;
+    std::uint64_t gone = 0;
+    for (std::uint64_t b = blocks * part / parts; b < blocks * (part + 1) / parts && failure.load() == 0; ++b) {
+      const std::uint64_t first = b * kAccountsPerBlock;
+      const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+      block.resize(static_cast<std::size_t>(n * BankAccount::kSize));
+      if (const int result = file.ReadAtOffset(first * BankAccount::kSize, block); result != 0) {
+        failure.store(result);
+        break;
+      }
+      const auto ask = forBlock(std::span<const std::uint8_t>(block));
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const bool still = ask(i);
+        known[static_cast<std::size_t>(first + i)] = still ? 1 : 0;
+        if (!still) ++gone;
+      }
+    }
+    missing.fetch_add(gone);
+  });
+  if (failure.load() > 0) platform::RunTimeError(file.Path(), failure.load());
+  if (failure.load() != 0) known.clear();
+  return missing.load();
+}
+
 }  // namespace
 
 std::uint64_t RecordEnd(const std::string& path, std::size_t recordSize) {
@@ -156,19 +204,13 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   if (!CurrentBbsHost().HasUserFile()) {
     if (!LoadHostUsers(out, night, true)) return true;
     // Before anything is written, as for a user file.
-    std::uint64_t missing = 0;
-    std::vector<std::uint8_t> block;
-    for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
-      const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
-      if (!ReadAccounts(file, first, n, block)) break;
-      for (std::uint64_t i = 0; i < n; ++i) {
-        const std::span<const std::uint8_t> raw = RecordIn(block, i);
-        const bool known = night.host->StillAUser(TrimView(StoredUserNameView(raw)), StoredHostUserNumber(raw));
-        night.known.push_back(known);
-        if (!known) ++missing;
-      }
-    }
-    if (night.known.size() != count) night.known.clear();
+    const HostUserBase& host = *night.host;
+    const std::uint64_t missing = AskOfEveryAccount(file, count, night.known, [&host](std::span<const std::uint8_t> block) {
+      return [&host, block](std::uint64_t i) {
+        const std::span<const std::uint8_t> raw = block.subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize);
+        return host.StillAUser(TrimView(StoredUserNameView(raw)), StoredHostUserNumber(raw));
+      };
+    });
     if (RemovalNeedsConfirmation(missing, count) && !RemovalConfirmed())
       RefuseLargeRemoval(missing, count, night.hostPath);
     return true;
@@ -182,19 +224,14 @@ bool ReadyForNight(ProgressOutput& out, NightUsers& night) {
   // stops here unless the SysOp confirmed it.  (The few accounts whose seal
   // fails, which the night leaves alone, count as the others do: checking
   // every seal twice would cost more than that rounding.)
-  std::uint64_t missing = 0;
-  std::vector<std::uint8_t> block;
-  for (std::uint64_t first = 0; first < count; first += kAccountsPerBlock) {
-    const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
-    if (!ReadAccounts(file, first, n, block)) break;
-    for (std::uint64_t i = 0; i < n; ++i) users.Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      const bool known = users.Exists(TrimView(StoredUserNameView(RecordIn(block, i))));
-      night.known.push_back(known);
-      if (!known) ++missing;
-    }
-  }
-  if (night.known.size() != count) night.known.clear();  // shortened meanwhile: step 1 asks itself
+  const std::uint64_t missing = AskOfEveryAccount(file, count, night.known, [&users](std::span<const std::uint8_t> block) {
+    const auto nameOf = [block](std::uint64_t i) {
+      return TrimView(StoredUserNameView(block.subspan(static_cast<std::size_t>(i * BankAccount::kSize), BankAccount::kSize)));
+    };
+    // The table's memory for the whole block is on its way before the first look.
+    for (std::uint64_t i = 0; i < block.size() / BankAccount::kSize; ++i) users.Prefetch(nameOf(i));
+    return [&users, nameOf](std::uint64_t i) { return users.Exists(nameOf(i)); };
+  });
   if (RemovalNeedsConfirmation(missing, count) && !RemovalConfirmed())
     RefuseLargeRemoval(missing, count, users.Path());
   return true;
@@ -246,17 +283,17 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     // night, only those charged are, and Fetch fetches them ahead itself.
     if (users != nullptr && !asked)
       for (std::uint64_t i = 0; i < n; ++i) users->Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
-    // First each account's night is worked out; then the users it charges
+    // First each account's night is worked out, on a few threads for a
+    // large block (each account's on its own); then the users it charges
     // are read together, and the charges, entries and lines follow in order.
-    charged.clear();
-    for (std::uint64_t i = 0; i < n; ++i) {
+    const auto workOut = [&](std::uint64_t i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       AccountNight& a = nights[static_cast<std::size_t>(i)];
       a.crc = CoveredCrc<BankAccount>(raw);
       // A record changed outside the bank stays as it is, for the door to
       // reset at its owner's next visit; a fresh seal would make it valid.
       a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
-      if (!a.sealed) continue;
+      if (!a.sealed) return;
       // The reserved area is left where it is: the night changes a few fields.
       a.account = DecodeRecordFields<BankAccount>(raw);
       TrimInPlace(a.account.userName);
@@ -266,10 +303,23 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         a.known = users->Exists(a.account.userName);
       else
         a.known = hostUsers == nullptr || hostUsers->StillAUser(a.account.userName, a.account.hostUserNumber);
-      if (!a.known) continue;
+      if (!a.known) return;
       a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
       if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
-      if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) charged.push_back(a.account.userName);
+      // Nothing below changes the account: its record is made here.  (A
+      // block that ends the run early is never written.)
+      EncodeFieldsSealedOver(a.account, raw, a.crc);
+    };
+    const unsigned parts = n >= kAccountsPerPart * 2 ? platform::WorkerCount() : 1;
+    platform::InParallel(parts, [&](unsigned part) {
+      for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) workOut(i);
+    });
+    charged.clear();
+    const DosDateTime stamp = DosDateTime::From(platform::Now());  // of the block's entries
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const AccountNight& a = nights[static_cast<std::size_t>(i)];
+      if (users != nullptr && a.sealed && a.known && (a.night.chargeKb || a.night.chargeMinutes))
+        charged.push_back(a.account.userName);
     }
     if (!charged.empty()) users->Fetch(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -285,13 +335,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes))
           Charge(out, *users, account.userName, a.night, batch);
         for (const PassbookEntry& posting : a.night.postings) {
-          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting));
+          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting, stamp));
           entries.insert(entries.end(), bytes.begin(), bytes.end());
         }
         out.Progress(first + i + 1, count);
         ReportAccount(out, account);
         ReportUncharged(out, a.night);
-        EncodeFieldsSealedOver(account, raw, a.crc);
       }
       // A record that carries the removal marker already goes as well.
       if (StoredUserLocationView(raw) == RemovalMarker()) {

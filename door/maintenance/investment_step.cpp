@@ -31,6 +31,7 @@
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -191,6 +192,30 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
   return true;
 }
 
+// Below this many investments a block is worked out on one thread.
+constexpr std::uint64_t kInvestmentsPerPart = 256;
+
+// An investment of the block between working out its night and writing it.
+struct Tonight {
+  std::uint32_t crc = 0;
+  Investment investment;
+  std::string line;  // a running investment's line
+};
+
+// What can be worked out of each investment on its own: counted down, and a
+// running one's line and its record made (a due one waits for its payment).
+void WorkOut(Tonight& t, std::span<std::uint8_t> raw) {
+  t.crc = CoveredCrc<Investment>(raw);
+  t.investment = CountedDown(raw, t.crc);
+  Investment& inv = t.investment;
+  if (Due(inv) || inv.ownerName.empty()) return;
+  t.line.assign("   `P ").append(kBulletText).append(" `NInvestment of `B[`P").append(inv.ownerName);
+  t.line.append("`B] `Nreturns `B[`P").append(FormatThousands2(ReturnOf(inv)));
+  t.line.append(IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P").append(FormatThousands2(inv.daysLeft));
+  t.line.append("`B]`N days");
+  EncodeSealedOver(inv, raw, t.crc);
+}
+
 }  // namespace
 
 NameIndex DueInvestmentOwners() {
@@ -233,31 +258,38 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
   Appends appends;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize, point);
   std::vector<std::uint8_t> block;
-  std::string line;  // one buffer for the lines of the running investments
+  // The block's investments as tonight finds them, and the lines of the
+  // running ones: worked out on a few threads, each investment on its own.
+  std::vector<Tonight> tonight(static_cast<std::size_t>(std::min<std::uint64_t>(kInvestmentsPerBlock, count)));
   for (std::uint64_t first = point.position; first < count; first += kInvestmentsPerBlock) {
     const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
     block.resize(static_cast<std::size_t>(n * Investment::kSize));
     if (!file.Read(first * Investment::kSize, block)) break;
+    const auto rawOf = [&block](std::uint64_t i) {
+      return std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
+    };
+    const unsigned parts = n >= kInvestmentsPerPart * 2 ? platform::WorkerCount() : 1;
+    platform::InParallel(parts, [&](unsigned part) {
+      for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
+        WorkOut(tonight[static_cast<std::size_t>(i)], rawOf(i));
+    });
     std::uint64_t kept = 0;  // the block's live investments move up to its start
     for (std::uint64_t i = 0; i < n; ++i) {
-      const auto raw = std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
+      const auto raw = rawOf(i);
       out.Progress(first + i + 1, count);
-      const std::uint32_t crc = CoveredCrc<Investment>(raw);
-      Investment inv = CountedDown(raw, crc);
-
+      Tonight& t = tonight[static_cast<std::size_t>(i)];
+      Investment& inv = t.investment;
       if (Due(inv)) {
         // A record without an owner is dead already: nobody to pay or to tell.
         if (inv.ownerName.empty() || PayOut(out, owners, appends, inv)) inv.ownerName.clear();
+        // One that waits for its owner's account stays, made now.
+        if (!inv.ownerName.empty()) EncodeSealedOver(inv, raw, t.crc);
       } else if (!inv.ownerName.empty()) {
-        line.assign("   `P ").append(kBulletText).append(" `NInvestment of `B[`P").append(inv.ownerName);
-        line.append("`B] `Nreturns `B[`P").append(FormatThousands2(ReturnOf(inv)));
-        line.append(IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P").append(FormatThousands2(inv.daysLeft));
-        out.Line(line.append("`B]`N days"));
+        out.Line(t.line);
       }
       // A dead investment (no owner) leaves the file.
       if (inv.ownerName.empty()) continue;
-      const auto to = std::span(block).subspan(static_cast<std::size_t>(kept * Investment::kSize), Investment::kSize);
-      EncodeSealedOver(inv, raw, crc);
+      const auto to = rawOf(kept);
       if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
       ++kept;
     }

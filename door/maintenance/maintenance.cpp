@@ -10,6 +10,7 @@
 #include "door/maintenance/night_space.h"
 #include "door/maintenance/progress_output.h"
 #include "platform/clock.h"
+#include "platform/memory_reuse.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
@@ -101,6 +102,7 @@ void RunSteps(ProgressOutput& out) {
 }  // namespace
 
 void RunMaintenance() {
+  platform::KeepFreedMemoryForReuse();
   RefuseNightWithoutRoom();
   const auto out = MakeProgressOutput();
   RunSteps(*out);

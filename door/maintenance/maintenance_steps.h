@@ -24,7 +24,7 @@ struct NightUsers {
   // A today's host's users, when it has no user file of the DOS families.
   std::optional<HostUserBase> host;
   std::string hostPath;
-  std::vector<bool> known;
+  std::vector<std::uint8_t> known;  // 1: still a user (a byte each, so that threads may fill it)
 };
 
 // What step 1 leaves for the steps after it in the same run: the names of

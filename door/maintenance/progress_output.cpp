@@ -25,7 +25,15 @@ constexpr int kLastLogRow = 23;
 
 class PlainProgressOutput final : public ProgressOutput {
  public:
-  explicit PlainProgressOutput(std::FILE* out) : out_(out) {}
+  // A night of many accounts says a few megabytes: large buffers make that a
+  // few hundred writes, not a few thousand.  Set before anything is written.
+  explicit PlainProgressOutput(std::FILE* out) : out_(out), buffer_(kBufferBytes) {
+    std::setvbuf(out_, buffer_.data(), _IOFBF, buffer_.size());
+  }
+  ~PlainProgressOutput() override {
+    std::fflush(out_);
+    std::setvbuf(out_, nullptr, _IOFBF, BUFSIZ);
+  }
   void Begin() override { Line(ProductTitle() + " Maintenance"); }
   // Colour codes left out and CP437 shown as UTF-8 in one pass, a byte at a
   // step into a buffer that is large enough for the longest outcome.  The
@@ -87,7 +95,9 @@ class PlainProgressOutput final : public ProgressOutput {
     return table;
   }
 
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
   std::FILE* out_;
+  std::vector<char> buffer_;
   std::vector<char> line_;
 };
 
