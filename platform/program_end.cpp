@@ -15,12 +15,15 @@ std::vector<std::function<void()>>& Procedures() {
 }
 
 bool ending = false;
+// Set on a thread inside CarryEnds: its ends come back as the result.
+thread_local bool carrying = false;
 
 }  // namespace
 
 void InstallExitProcedure(std::function<void()> procedure) { Procedures().push_back(std::move(procedure)); }
 
 void EndProgram(int code) {
+  if (carrying) throw CarriedEnd{code, false, {}, {}, {}};
   ending = true;
   // Each procedure leaves the chain before it runs, so an end raised from inside
   // one (an error while saving) goes on with the rest of the chain and never
@@ -40,10 +43,29 @@ void RunTimeError(const std::string& path, int errnoValue, const std::string& re
 }
 
 void RunTimeErrorBecause(const std::string& path, const std::string& reason, const std::string& remedy) {
+  if (carrying) throw CarriedEnd{kRunTimeErrorExitCode, true, path, reason, remedy};
   std::fprintf(stderr, "Run-time error: %s: %s%s%s\n", path.c_str(), reason.c_str(), remedy.empty() ? "" : "; ",
                remedy.c_str());
   std::fflush(stderr);
   EndProgram(kRunTimeErrorExitCode);
+}
+
+std::optional<CarriedEnd> CarryEnds(const std::function<void()>& work) {
+  struct Carrying {
+    Carrying() { carrying = true; }
+    ~Carrying() { carrying = false; }
+  } scope;
+  try {
+    work();
+  } catch (const CarriedEnd& end) {
+    return end;
+  }
+  return std::nullopt;
+}
+
+void EndAsCarried(const CarriedEnd& end) {
+  if (end.report) RunTimeErrorBecause(end.path, end.reason, end.remedy);
+  EndProgram(end.code);
 }
 
 bool Ending() { return ending; }

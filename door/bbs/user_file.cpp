@@ -333,9 +333,13 @@ void BbsUserRun::Fetch(std::span<const std::string_view> names) {
   }
 }
 
+void BbsUserRun::Written(std::uint64_t batch) {
+  std::erase_if(pending_, [batch](const auto& entry) { return entry.second.batch <= batch; });
+}
+
 bool BbsUserRun::ReadCurrent(std::uint64_t index) {
   if (const auto it = pending_.find(index); it != pending_.end()) {
-    record_ = it->second;
+    record_ = it->second.record;
     return true;
   }
   if (const auto it = fetched_.find(index); it != fetched_.end()) {
@@ -366,7 +370,7 @@ BbsFieldWrite BbsUserRun::SetField(bool kb, std::int32_t value) {
   const std::size_t offset = kb ? f.kbOffset : f.minutesOffset;
   BbsFieldWrite write{f.headerSize + found_ * f.recordSize + offset, EncodeCounter(value, kb ? f.kbWidth : f.minutesWidth)};
   std::copy(write.bytes.begin(), write.bytes.end(), record_.begin() + static_cast<std::ptrdiff_t>(offset));
-  pending_[found_] = record_;
+  pending_[found_] = Pending{record_, batch_};
   return write;
 }
 

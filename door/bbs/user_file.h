@@ -70,6 +70,13 @@ class BbsUserRun {
     pending_.clear();
     fetched_.clear();
   }
+  // For a caller whose writes lag behind (the night writes one block while
+  // it works out the next): the changes handed out so far form one batch,
+  // named by the number returned; Written(batch) says that it and the
+  // batches before it are in the file, and the changes handed out since
+  // still count as the records' contents.
+  std::uint64_t EndBatch() { return batch_++; }
+  void Written(std::uint64_t batch);
 
  private:
   void ReadNames();
@@ -80,7 +87,12 @@ class BbsUserRun {
   std::string path_;
   std::uint64_t count_ = 0;
   NameIndex first_;  // name to its first record
-  std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pending_;
+  struct Pending {
+    std::vector<std::uint8_t> record;
+    std::uint64_t batch = 0;  // of the last change
+  };
+  std::unordered_map<std::uint64_t, Pending> pending_;
+  std::uint64_t batch_ = 0;
   std::unordered_map<std::uint64_t, std::size_t> fetched_;  // record to its place in fetchedBytes_
   std::vector<std::uint8_t> fetchedBytes_;
   std::vector<std::uint8_t> record_;

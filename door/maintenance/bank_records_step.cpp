@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
+#include "platform/ordered_worker.h"
 #include "platform/record_file.h"
 #include "platform/worker_pool.h"
 
@@ -267,18 +268,28 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
-  std::vector<std::uint8_t> block;
+  // Two blocks: one is worked out while the other is being written.
+  std::vector<std::uint8_t> blocks[2];
   std::vector<std::uint8_t> entries;
+  // The writing lags one block behind: a block's kept accounts go to the
+  // work file and its changes through the journal on the writer's thread
+  // while the next block is read and worked out.  The records that block
+  // changes in the user file count as handed out until it is written.
+  platform::OrderedWorker writer;
+  std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
+  bool handedOn = false;
+  std::uint64_t handedBatch = 0;  // the user file's batch of the block handed on last
   // As many as a block holds, or the file: a small bank builds no more.
   std::vector<AccountNight> nights(static_cast<std::size_t>(std::min(kAccountsPerBlock, count > from ? count - from : 1)));
   std::vector<std::string_view> charged;
-  for (std::uint64_t first = from; first < count; first += kAccountsPerBlock) {
+  for (std::uint64_t first = from, k = 0; first < count; first += kAccountsPerBlock, ++k) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
+    std::vector<std::uint8_t>& block = blocks[k % 2];
     if (!ReadAccounts(file, first, n, block)) break;
     BbsUserRun* users = userFile ? &*nightUsers.file : nullptr;  // opened above: there are accounts from here on
     NightBatch batch;
     entries.clear();
-    std::uint64_t kept = 0;  // the block's kept accounts move up to its start
+    std::uint64_t keptHere = 0;  // the block's kept accounts move up to its start
     // The names looked up one by one below; after the check before the
     // night, only those charged are, and Fetch fetches them ahead itself.
     if (users != nullptr && !asked)
@@ -347,23 +358,36 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         accounts.removed.push_back(StoredUserName(raw));
         continue;
       }
-      const std::span<std::uint8_t> to = RecordIn(block, kept);
-      if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
+      const std::span<std::uint8_t> to = RecordIn(block, keptHere);
+      if (keptHere != i) std::copy(raw.begin(), raw.end(), to.begin());
       if (accounts.byName && accounts.byName->Size() != 0)
-        accounts.byName->Replace(StoredUserNameView(to), work.Kept() + kept);
-      ++kept;
+        accounts.byName->Replace(StoredUserNameView(to), kept + keptHere);
+      ++keptHere;
     }
     if (!entries.empty()) {
       batch.Truncate(passbookPath, passbookEnd);
       batch.Write(passbookPath, passbookEnd, entries);
     }
-    // The kept accounts are in the work file before the journal counts them.
-    work.Append(std::span(block).first(static_cast<std::size_t>(kept * BankAccount::kSize)));
-    point = NightPoint{NightStep::kAccounts, first + n, work.Kept()};
-    journal.Commit(batch, point);
-    if (users != nullptr) users->Written();
     passbookEnd += entries.size();
+    kept += keptHere;
+    // The block before is written (so the other buffer is free again, and
+    // the user file holds its changes) before this one is handed on.
+    const std::uint64_t batchHere = users != nullptr ? users->EndBatch() : 0;
+    writer.Wait();
+    if (users != nullptr && handedOn) users->Written(handedBatch);
+    const NightPoint next{NightStep::kAccounts, first + n, kept};
+    const std::span<const std::uint8_t> keptRecords = std::span(block).first(static_cast<std::size_t>(keptHere * BankAccount::kSize));
+    // The kept accounts are in the work file before the journal counts them.
+    writer.Hand([&work, &journal, keptRecords, next, batch = std::move(batch)] {
+      work.Append(keptRecords);
+      journal.Commit(batch, next);
+    });
+    handedOn = true;
+    handedBatch = batchHere;
+    point = next;
   }
+  writer.Wait();
+  if (nightUsers.file && handedOn) nightUsers.file->Written(handedBatch);
   // What a crash left of a record after the last whole one stays as it was.
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * BankAccount::kSize));
   if (!tail.empty() && !file.Read(count, tail)) tail.clear();

@@ -30,6 +30,7 @@
 #include "door/maintenance/night_work_file.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
+#include "platform/ordered_worker.h"
 #include "platform/record_file.h"
 #include "platform/worker_pool.h"
 
@@ -74,16 +75,24 @@ class OwnerAccounts {
   std::vector<std::uint8_t>& Record(std::uint64_t index) {
     auto it = changed_.find(index);
     if (it == changed_.end()) {
-      std::vector<std::uint8_t> raw(BankAccount::kSize);
-      if (!file_.Read(index, raw)) platform::RunTimeError(path_, 0);
-      it = changed_.emplace(index, std::move(raw)).first;
+      // The block handed on last may not be written yet: its records are
+      // the accounts as they are now.
+      if (const auto handed = handed_.find(index); handed != handed_.end()) {
+        it = changed_.emplace(index, handed->second).first;
+      } else {
+        std::vector<std::uint8_t> raw(BankAccount::kSize);
+        if (!file_.Read(index, raw)) platform::RunTimeError(path_, 0);
+        it = changed_.emplace(index, std::move(raw)).first;
+      }
     }
     return it->second;
   }
 
-  // The held accounts go into the batch and are forgotten (the batch makes them).
+  // The held accounts go into the batch, and are held as handed on until the
+  // next block's are (by then the block before is written).
   void WriteInto(NightBatch& batch) {
-    for (auto& [index, raw] : changed_) batch.Write(path_, index * BankAccount::kSize, std::move(raw));
+    for (const auto& [index, raw] : changed_) batch.Write(path_, index * BankAccount::kSize, raw);
+    handed_ = std::move(changed_);
     changed_.clear();
   }
 
@@ -92,6 +101,7 @@ class OwnerAccounts {
   platform::RecordFile file_;
   NameIndex last_;
   std::map<std::uint64_t, std::vector<std::uint8_t>> changed_;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> handed_;
 };
 
 // The appends of one block to PASSBOOK.DAT and the message base.
@@ -257,12 +267,17 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
   accounts.byName.reset();
   Appends appends;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize, point);
-  std::vector<std::uint8_t> block;
+  // Two blocks: one is worked out while the other is being written (the
+  // work file and the journal on the writer's thread, a block behind).
+  std::vector<std::uint8_t> blocks[2];
+  platform::OrderedWorker writer;
+  std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   // The block's investments as tonight finds them, and the lines of the
   // running ones: worked out on a few threads, each investment on its own.
   std::vector<Tonight> tonight(static_cast<std::size_t>(std::min<std::uint64_t>(kInvestmentsPerBlock, count)));
-  for (std::uint64_t first = point.position; first < count; first += kInvestmentsPerBlock) {
+  for (std::uint64_t first = point.position, k = 0; first < count; first += kInvestmentsPerBlock, ++k) {
     const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
+    std::vector<std::uint8_t>& block = blocks[k % 2];
     block.resize(static_cast<std::size_t>(n * Investment::kSize));
     if (!file.Read(first * Investment::kSize, block)) break;
     const auto rawOf = [&block](std::uint64_t i) {
@@ -273,7 +288,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
       for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
         WorkOut(tonight[static_cast<std::size_t>(i)], rawOf(i));
     });
-    std::uint64_t kept = 0;  // the block's live investments move up to its start
+    std::uint64_t keptHere = 0;  // the block's live investments move up to its start
     for (std::uint64_t i = 0; i < n; ++i) {
       const auto raw = rawOf(i);
       out.Progress(first + i + 1, count);
@@ -289,18 +304,25 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
       // A dead investment (no owner) leaves the file.
       if (inv.ownerName.empty()) continue;
-      const auto to = rawOf(kept);
-      if (kept != i) std::copy(raw.begin(), raw.end(), to.begin());
-      ++kept;
+      const auto to = rawOf(keptHere);
+      if (keptHere != i) std::copy(raw.begin(), raw.end(), to.begin());
+      ++keptHere;
     }
+    kept += keptHere;
+    writer.Wait();
     NightBatch batch;
     owners.WriteInto(batch);
     appends.WriteInto(batch);
+    const NightPoint next{NightStep::kInvestments, first + n, kept};
+    const std::span<const std::uint8_t> live = std::span(block).first(static_cast<std::size_t>(keptHere * Investment::kSize));
     // The live investments are in the work file before the journal counts them.
-    work.Append(std::span(block).first(static_cast<std::size_t>(kept * Investment::kSize)));
-    point = NightPoint{NightStep::kInvestments, first + n, work.Kept()};
-    journal.Commit(batch, point);
+    writer.Hand([&work, &journal, live, next, batch = std::move(batch)] {
+      work.Append(live);
+      journal.Commit(batch, next);
+    });
+    point = next;
   }
+  writer.Wait();
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * Investment::kSize));
   if (!tail.empty() && !file.Read(count * Investment::kSize, tail)) tail.clear();
   work.Tail(tail);
