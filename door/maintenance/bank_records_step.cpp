@@ -18,6 +18,7 @@
 #include "door/bbs/user_file.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/night_block_writer.h"
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/night_work_file.h"
@@ -25,7 +26,6 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
-#include "platform/ordered_worker.h"
 #include "platform/record_file.h"
 #include "platform/worker_pool.h"
 
@@ -275,7 +275,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   // work file and its changes through the journal on the writer's thread
   // while the next block is read and worked out.  The records that block
   // changes in the user file count as handed out until it is written.
-  platform::OrderedWorker writer;
+  NightBlockWriter writer(work, journal);
   std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   bool handedOn = false;
   std::uint64_t handedBatch = 0;  // the user file's batch of the block handed on last
@@ -375,16 +375,10 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     const std::uint64_t batchHere = users != nullptr ? users->EndBatch() : 0;
     writer.Wait();
     if (users != nullptr && handedOn) users->Written(handedBatch);
-    const NightPoint next{NightStep::kAccounts, first + n, kept};
-    const std::span<const std::uint8_t> keptRecords = std::span(block).first(static_cast<std::size_t>(keptHere * BankAccount::kSize));
-    // The kept accounts are in the work file before the journal counts them.
-    writer.Hand([&work, &journal, keptRecords, next, batch = std::move(batch)] {
-      work.Append(keptRecords);
-      journal.Commit(batch, next);
-    });
+    point = NightPoint{NightStep::kAccounts, first + n, kept};
+    writer.Hand(std::span(block).first(static_cast<std::size_t>(keptHere * BankAccount::kSize)), std::move(batch), point);
     handedOn = true;
     handedBatch = batchHere;
-    point = next;
   }
   writer.Wait();
   if (nightUsers.file && handedOn) nightUsers.file->Written(handedBatch);

@@ -25,12 +25,12 @@
 #include "door/bank/stored_accounts.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/night_block_writer.h"
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/night_work_file.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
-#include "platform/ordered_worker.h"
 #include "platform/record_file.h"
 #include "platform/worker_pool.h"
 
@@ -270,7 +270,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
   // Two blocks: one is worked out while the other is being written (the
   // work file and the journal on the writer's thread, a block behind).
   std::vector<std::uint8_t> blocks[2];
-  platform::OrderedWorker writer;
+  NightBlockWriter writer(work, journal);
   std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   // The block's investments as tonight finds them, and the lines of the
   // running ones: worked out on a few threads, each investment on its own.
@@ -313,14 +313,8 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
     NightBatch batch;
     owners.WriteInto(batch);
     appends.WriteInto(batch);
-    const NightPoint next{NightStep::kInvestments, first + n, kept};
-    const std::span<const std::uint8_t> live = std::span(block).first(static_cast<std::size_t>(keptHere * Investment::kSize));
-    // The live investments are in the work file before the journal counts them.
-    writer.Hand([&work, &journal, live, next, batch = std::move(batch)] {
-      work.Append(live);
-      journal.Commit(batch, next);
-    });
-    point = next;
+    point = NightPoint{NightStep::kInvestments, first + n, kept};
+    writer.Hand(std::span(block).first(static_cast<std::size_t>(keptHere * Investment::kSize)), std::move(batch), point);
   }
   writer.Wait();
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * Investment::kSize));

@@ -235,6 +235,48 @@ TEST_P(UserFileTest, NightRunReadsTheBlocksUsersTogether) {
   EXPECT_EQ(users.Usage("Jane Roe")->minutesToday, 77);  // read afresh
 }
 
+// Writes that lag a block behind: the changes of the block being written
+// still count over the disk, a change of the next block to the same record
+// outlives the word that the block before is written, and only the batches
+// named go.
+TEST_P(UserFileTest, NightRunChangesCountUntilTheirBatchIsWritten) {
+  const Family& f = GetParam();
+  BbsUserRun users;
+  ASSERT_TRUE(users.Usage("Jane Roe"));
+  (void)users.SetKbToday(20);  // block 1: Jane
+  ASSERT_TRUE(users.Usage("Idle"));
+  (void)users.SetKbToday(30);  // block 1: Idle
+  const std::uint64_t first = users.EndBatch();
+  // Block 2 runs while block 1 is being written: it fetches, and finds
+  // block 1's changes over what the disk still holds.
+  const std::vector<std::string_view> names = {"Jane Roe", "Idle", "John Doe"};
+  users.Fetch(names);
+  EXPECT_EQ(users.Usage("jane roe")->kbToday, 20);
+  (void)users.SetKbToday(21);  // block 2 changes Jane again
+  EXPECT_EQ(users.Usage("John Doe")->kbToday, 100);
+  const std::uint64_t second = users.EndBatch();
+  EXPECT_NE(first, second);
+  // Block 1 reaches the disk (Jane's and Idle's fields as it wrote them).
+  Bytes now = ReadBytes(dir.File(f.file));
+  if (f.kbWidth == 4) {
+    Put32(now, f.header + f.kb, 20);
+    Put32(now, f.header + 3 * f.recordSize + f.kb, 30);
+  } else {
+    Put16(now, f.header + f.kb, 20);
+    Put16(now, f.header + 3 * f.recordSize + f.kb, 30);
+  }
+  // Another node changes Idle's minutes meanwhile: seen once Idle's own
+  // change is written.
+  Put16(now, f.header + 3 * f.recordSize + f.minutes, 9);
+  WriteBytes(dir.File(f.file), now);
+  users.Written(first);
+  EXPECT_EQ(users.Usage("Jane Roe")->kbToday, 21);  // block 2's, not yet on the disk
+  EXPECT_EQ(users.Usage("Idle")->kbToday, 30);
+  EXPECT_EQ(users.Usage("Idle")->minutesToday, 9);
+  users.Written(second);
+  EXPECT_EQ(users.Usage("Jane Roe")->kbToday, 20);  // the disk's again: block 2's write never came
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, UserFileTest, ::testing::ValuesIn(kFamilies),
                          [](const auto& p) { return std::string("Family") + std::to_string(p.param.bbsType); });
 
