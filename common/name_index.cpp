@@ -123,15 +123,26 @@ void NameIndex::AddFirst(std::string_view name, std::uint64_t position) { Add(na
 void NameIndex::AddLast(std::string_view name, std::uint64_t position) { Add(name, position, true); }
 
 bool NameIndex::Replace(std::string_view name, std::uint64_t position) {
-  if (slots_.empty()) return false;
-  if (position > kMostPosition) throw std::length_error("NameIndex: position out of range");
+  const std::optional<std::size_t> place = PlaceOf(name);
+  if (!place) return false;
+  ReplaceAt(*place, position);
+  return true;
+}
+
+std::optional<std::size_t> NameIndex::PlaceOf(std::string_view name) const {
+  if (slots_.empty()) return std::nullopt;
   char key[kMaxText];
   const std::size_t length = KeyOf(name, key);
-  Slot& s = slots_[SlotFor(key, length, HashOf(key, length))];
-  if (s.keyLength == 0) return false;
+  const std::size_t place = SlotFor(key, length, HashOf(key, length));
+  if (slots_[place].keyLength == 0) return std::nullopt;
+  return place;
+}
+
+void NameIndex::ReplaceAt(std::size_t place, std::uint64_t position) {
+  if (position > kMostPosition) throw std::length_error("NameIndex: position out of range");
+  Slot& s = slots_[place];
   s.positionLow = static_cast<std::uint32_t>(position);
   s.positionHigh = static_cast<std::uint16_t>(position >> 32);
-  return true;
 }
 
 std::optional<std::uint64_t> NameIndex::Find(std::string_view name) const {

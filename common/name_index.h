@@ -25,6 +25,11 @@ class NameIndex {
   // when the index does not hold the name.
   bool Replace(std::string_view name, std::uint64_t position);
   std::optional<std::uint64_t> Find(std::string_view name) const;
+  // Where the index keeps the name's position, looked up once (on any
+  // thread: it only looks) for a ReplaceAt later; nullopt when the index
+  // does not hold the name.  A place stays good until the next Add.
+  std::optional<std::size_t> PlaceOf(std::string_view name) const;
+  void ReplaceAt(std::size_t place, std::uint64_t position);
   // Fetches the table's memory for the name ahead of an Add or a Find: a pass
   // over many names prefetches a block of them first, so that their lookups
   // do not each wait for the memory in turn.

@@ -7,7 +7,8 @@
 namespace {
 
 std::uint8_t RandomKey() {
-  static std::mt19937 generator{std::random_device{}()};
+  // One generator a thread: the night seals records on several threads at once.
+  static thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<int> key(1, 127);
   return static_cast<std::uint8_t>(key(generator));
 }

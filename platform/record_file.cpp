@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "platform/background_io.h"
 #include "platform/paths.h"
@@ -189,6 +192,46 @@ void RecordFile::Write(std::uint64_t index, std::span<const std::uint8_t> record
   // "bad file descriptor".
   if (writeRefusal_ != 0) RunTimeError(path_, writeRefusal_);
   WriteAt(fd_, path_, record, OffsetOf(path_, index, recordSize_));
+}
+
+void RecordFile::WriteGathered(std::uint64_t index, std::span<const std::span<const std::uint8_t>> pieces) {
+  if (fd_ < 0) RunTimeError(path_, EBADF);
+  if (writeRefusal_ != 0) RunTimeError(path_, writeRefusal_);
+  // At most this many pieces a call (the system's limit is at least 1024).
+  constexpr std::size_t kMostPieces = 1024;
+  std::vector<iovec> vectors;
+  vectors.reserve(std::min(pieces.size(), kMostPieces));
+  off_t at = OffsetOf(path_, index, recordSize_);
+  for (std::size_t k = 0; k < pieces.size();) {
+    vectors.clear();
+    std::size_t bytes = 0;
+    for (; k < pieces.size() && vectors.size() < kMostPieces; ++k) {
+      if (pieces[k].empty()) continue;
+      // The system only reads from the pieces.
+      vectors.push_back(iovec{const_cast<std::uint8_t*>(pieces[k].data()), pieces[k].size()});
+      bytes += pieces[k].size();
+    }
+    if (vectors.empty()) break;
+    const ssize_t n = ::pwritev(fd_, vectors.data(), static_cast<int>(vectors.size()), at);
+    if (n < 0 && errno != EINTR) RunTimeError(path_, errno);
+    std::size_t skip = n < 0 ? 0 : static_cast<std::size_t>(n);
+    if (skip == bytes) {
+      at += static_cast<off_t>(bytes);
+      continue;
+    }
+    // A short or interrupted write: the rest of these pieces one by one.
+    at += static_cast<off_t>(skip);
+    for (const iovec& v : vectors) {
+      if (skip >= v.iov_len) {
+        skip -= v.iov_len;
+        continue;
+      }
+      const auto* base = static_cast<const std::uint8_t*>(v.iov_base);
+      WriteAt(fd_, path_, std::span(base + skip, v.iov_len - skip), at);
+      at += static_cast<off_t>(v.iov_len - skip);
+      skip = 0;
+    }
+  }
 }
 
 void RecordFile::Append(std::span<const std::uint8_t> record) {

@@ -57,6 +57,10 @@ class RecordFile {
   // the system's error number.  Never ends the program.
   int ReadAtOffset(std::uint64_t offset, std::span<std::uint8_t> out) const;
   void Write(std::uint64_t index, std::span<const std::uint8_t> record);
+  // Writes the pieces one after the other from record `index` on, in as few
+  // system calls as the system allows: a pass that leaves records out of a
+  // block writes what it keeps without moving it together first.
+  void WriteGathered(std::uint64_t index, std::span<const std::span<const std::uint8_t>> pieces);
   void Append(std::span<const std::uint8_t> record);
   void Truncate(std::uint64_t records);
   // Flushes the data to the disk.

@@ -294,12 +294,20 @@ bool BbsUserRun::Exists(std::string_view name) const { return first_.Contains(na
 void BbsUserRun::Prefetch(std::string_view name) const { first_.Prefetch(name); }
 
 void BbsUserRun::Fetch(std::span<const std::string_view> names) {
-  const Format f = LayoutOfRun();
-  std::vector<std::uint64_t> wanted;
-  wanted.reserve(names.size());
+  std::vector<std::uint64_t> records;
+  records.reserve(names.size());
   for (const std::string_view name : names) first_.Prefetch(name);
   for (const std::string_view name : names)
-    if (const std::optional<std::uint64_t> at = first_.Find(name); at && !pending_.contains(*at)) wanted.push_back(*at);
+    if (const std::optional<std::uint64_t> at = first_.Find(name)) records.push_back(*at);
+  FetchRecords(records);
+}
+
+void BbsUserRun::FetchRecords(std::span<const std::uint64_t> records) {
+  const Format f = LayoutOfRun();
+  std::vector<std::uint64_t> wanted;
+  wanted.reserve(records.size());
+  for (const std::uint64_t at : records)
+    if (!pending_.contains(at)) wanted.push_back(at);
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   fetched_.clear();
@@ -351,9 +359,10 @@ bool BbsUserRun::ReadCurrent(std::uint64_t index) {
   return file_.Read(f.headerSize + index * f.recordSize, record_);
 }
 
-std::optional<BbsUsage> BbsUserRun::Usage(const std::string& name) {
+std::optional<BbsUsage> BbsUserRun::Usage(const std::string& name) { return UsageAt(first_.Find(name), name); }
+
+std::optional<BbsUsage> BbsUserRun::UsageAt(std::optional<std::uint64_t> at, const std::string& name) {
   const Format f = LayoutOfRun();
-  std::optional<std::uint64_t> at = first_.Find(name);
   // Another node may have moved or renamed users since the names were read.
   if (!at || !ReadCurrent(*at) || !SameUpperCased(StoredName(record_, f), name)) {
     fetched_.clear();  // read before the move

@@ -65,6 +65,12 @@ class BbsUserRun {
   // Reads the records of these users now, in as few reads as their places
   // allow, for the Usage() calls that follow until Written().
   void Fetch(std::span<const std::string_view> names);
+  // The same by the records RecordOf() gave, and Usage() of the record
+  // RecordOf() gave for the name: the look-ups made beforehand (on any
+  // thread, as they only look).
+  std::optional<std::uint64_t> RecordOf(std::string_view name) const { return first_.Find(name); }
+  void FetchRecords(std::span<const std::uint64_t> records);
+  std::optional<BbsUsage> UsageAt(std::optional<std::uint64_t> record, const std::string& name);
   // The changes handed out so far are in the file.
   void Written() {
     pending_.clear();

@@ -43,9 +43,9 @@ void NotFound(ProgressOutput& out) {
 
 // The user's counters are read once for all of the night's charges, so a user
 // who has vanished by then ends the run before anything of that block is written.
-void Charge(ProgressOutput& out, BbsUserRun& users, const std::string& name, const NightOutcome& night,
-            NightBatch& batch) {
-  const std::optional<BbsUsage> usage = users.Usage(name);
+void Charge(ProgressOutput& out, BbsUserRun& users, std::optional<std::uint64_t> record, const std::string& name,
+            const NightOutcome& night, NightBatch& batch) {
+  const std::optional<BbsUsage> usage = users.UsageAt(record, name);
   if (!usage) {
     out.Flush();
     FatalError("Cannot access user record for " + name);
@@ -71,6 +71,10 @@ struct AccountNight {
   bool known = false;
   BankAccount account;
   NightOutcome night;
+  // Looked up as the night is worked out: the record of the user it charges,
+  // and where the index of tonight's due owners keeps its name.
+  std::optional<std::uint64_t> userRecord;
+  std::optional<std::size_t> duePlace;
 };
 
 // One line buffer for the night's hundred thousand lines, not a string per piece.
@@ -281,7 +285,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   std::uint64_t handedBatch = 0;  // the user file's batch of the block handed on last
   // As many as a block holds, or the file: a small bank builds no more.
   std::vector<AccountNight> nights(static_cast<std::size_t>(std::min(kAccountsPerBlock, count > from ? count - from : 1)));
-  std::vector<std::string_view> charged;
+  std::vector<std::uint64_t> charged;  // the user records the block charges
   for (std::uint64_t first = from, k = 0; first < count; first += kAccountsPerBlock, ++k) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
     std::vector<std::uint8_t>& block = blocks[k % 2];
@@ -289,17 +293,16 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     BbsUserRun* users = userFile ? &*nightUsers.file : nullptr;  // opened above: there are accounts from here on
     NightBatch batch;
     entries.clear();
-    std::uint64_t keptHere = 0;  // the block's kept accounts move up to its start
-    // The names looked up one by one below; after the check before the
-    // night, only those charged are, and Fetch fetches them ahead itself.
+    std::uint64_t keptHere = 0;
+    std::vector<std::span<const std::uint8_t>> keptRuns;  // the block's kept accounts where they lie
+    // The names looked up below (each asked whether it is still a user,
+    // unless the check before the night asked already) on their way first.
     if (users != nullptr && !asked)
       for (std::uint64_t i = 0; i < n; ++i) users->Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
     // First each account's night is worked out, on a few threads for a
     // large block (each account's on its own); then the users it charges
     // are read together, and the charges, entries and lines follow in order.
-    const auto workOut = [&](std::uint64_t i) {
-      const std::span<std::uint8_t> raw = RecordIn(block, i);
-      AccountNight& a = nights[static_cast<std::size_t>(i)];
+    const auto workOutAccount = [&](std::span<std::uint8_t> raw, AccountNight& a, std::uint64_t index) {
       a.crc = CoveredCrc<BankAccount>(raw);
       // A record changed outside the bank stays as it is, for the door to
       // reset at its owner's next visit; a fresh seal would make it valid.
@@ -309,7 +312,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       a.account = DecodeRecordFields<BankAccount>(raw);
       TrimInPlace(a.account.userName);
       if (asked)
-        a.known = nightUsers.known[static_cast<std::size_t>(first + i)];
+        a.known = nightUsers.known[static_cast<std::size_t>(index)];
       else if (users != nullptr)
         a.known = users->Exists(a.account.userName);
       else
@@ -317,11 +320,22 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (!a.known) return;
       a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
       if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
+      if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) a.userRecord = users->RecordOf(a.account.userName);
       // Nothing below changes the account: its record is made here.  (A
       // block that ends the run early is never written.)
       EncodeFieldsSealedOver(a.account, raw, a.crc);
     };
     const unsigned parts = n >= kAccountsPerPart * 2 ? platform::WorkerCount() : 1;
+    const NameIndex* dueOwners = accounts.byName && accounts.byName->Size() != 0 ? &*accounts.byName : nullptr;
+    const auto workOut = [&](std::uint64_t i) {
+      const std::span<std::uint8_t> raw = RecordIn(block, i);
+      AccountNight& a = nights[static_cast<std::size_t>(i)];
+      a.userRecord.reset();
+      a.duePlace.reset();
+      workOutAccount(raw, a, first + i);
+      // By the name as the record now holds it, as it goes to the work file.
+      if (dueOwners != nullptr) a.duePlace = dueOwners->PlaceOf(StoredUserNameView(raw));
+    };
     platform::InParallel(parts, [&](unsigned part) {
       for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) workOut(i);
     });
@@ -329,10 +343,9 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     const DosDateTime stamp = DosDateTime::From(platform::Now());  // of the block's entries
     for (std::uint64_t i = 0; i < n; ++i) {
       const AccountNight& a = nights[static_cast<std::size_t>(i)];
-      if (users != nullptr && a.sealed && a.known && (a.night.chargeKb || a.night.chargeMinutes))
-        charged.push_back(a.account.userName);
+      if (a.sealed && a.known && a.userRecord) charged.push_back(*a.userRecord);
     }
-    if (!charged.empty()) users->Fetch(charged);
+    if (!charged.empty()) users->FetchRecords(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::span<std::uint8_t> raw = RecordIn(block, i);
       AccountNight& a = nights[static_cast<std::size_t>(i)];
@@ -344,7 +357,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       if (a.sealed) {
         BankAccount& account = a.account;
         if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes))
-          Charge(out, *users, account.userName, a.night, batch);
+          Charge(out, *users, a.userRecord, account.userName, a.night, batch);
         for (const PassbookEntry& posting : a.night.postings) {
           const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting, stamp));
           entries.insert(entries.end(), bytes.begin(), bytes.end());
@@ -358,10 +371,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         accounts.removed.push_back(StoredUserName(raw));
         continue;
       }
-      const std::span<std::uint8_t> to = RecordIn(block, keptHere);
-      if (keptHere != i) std::copy(raw.begin(), raw.end(), to.begin());
-      if (accounts.byName && accounts.byName->Size() != 0)
-        accounts.byName->Replace(StoredUserNameView(to), kept + keptHere);
+      KeepInRuns(keptRuns, raw);
+      if (a.duePlace) accounts.byName->ReplaceAt(*a.duePlace, kept + keptHere);
       ++keptHere;
     }
     if (!entries.empty()) {
@@ -376,7 +387,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     writer.Wait();
     if (users != nullptr && handedOn) users->Written(handedBatch);
     point = NightPoint{NightStep::kAccounts, first + n, kept};
-    writer.Hand(std::span(block).first(static_cast<std::size_t>(keptHere * BankAccount::kSize)), std::move(batch), point);
+    writer.Hand(std::move(keptRuns), std::move(batch), point);
     handedOn = true;
     handedBatch = batchHere;
   }

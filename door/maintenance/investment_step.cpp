@@ -288,7 +288,8 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
       for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
         WorkOut(tonight[static_cast<std::size_t>(i)], rawOf(i));
     });
-    std::uint64_t keptHere = 0;  // the block's live investments move up to its start
+    std::uint64_t keptHere = 0;
+    std::vector<std::span<const std::uint8_t>> liveRuns;  // the block's live investments where they lie
     for (std::uint64_t i = 0; i < n; ++i) {
       const auto raw = rawOf(i);
       out.Progress(first + i + 1, count);
@@ -304,8 +305,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
       // A dead investment (no owner) leaves the file.
       if (inv.ownerName.empty()) continue;
-      const auto to = rawOf(keptHere);
-      if (keptHere != i) std::copy(raw.begin(), raw.end(), to.begin());
+      KeepInRuns(liveRuns, raw);
       ++keptHere;
     }
     kept += keptHere;
@@ -314,7 +314,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
     owners.WriteInto(batch);
     appends.WriteInto(batch);
     point = NightPoint{NightStep::kInvestments, first + n, kept};
-    writer.Hand(std::span(block).first(static_cast<std::size_t>(keptHere * Investment::kSize)), std::move(batch), point);
+    writer.Hand(std::move(liveRuns), std::move(batch), point);
   }
   writer.Wait();
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * Investment::kSize));

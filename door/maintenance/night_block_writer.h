@@ -4,6 +4,7 @@
 // a thread of their own, while the pass reads and works out the next block.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/night_work_file.h"
@@ -15,12 +16,12 @@ class NightBlockWriter {
   // Returns when the blocks handed on are written; a run-time error of
   // theirs ends the program here.
   void Wait() { writer_.Wait(); }
-  // Hands on a block once the one before is written: `kept` (left untouched
-  // until the next Wait) and the block's changes; the night is at `next`
-  // once they are written.
-  void Hand(std::span<const std::uint8_t> kept, NightBatch batch, NightPoint next) {
+  // Hands on a block once the one before is written: its kept records, in
+  // runs where they lie in the block (left untouched until the next Wait),
+  // and the block's changes; the night is at `next` once they are written.
+  void Hand(std::vector<std::span<const std::uint8_t>> kept, NightBatch batch, NightPoint next) {
     writer_.Wait();
-    writer_.Hand([this, kept, next, batch = std::move(batch)] {
+    writer_.Hand([this, kept = std::move(kept), next, batch = std::move(batch)] {
       // The kept records are in the work file before the journal counts them.
       work_.Append(kept);
       journal_.Commit(batch, next);

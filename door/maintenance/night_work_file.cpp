@@ -33,9 +33,16 @@ NightWorkFile::NightWorkFile(std::string path, std::size_t recordSize, const Nig
 }
 
 void NightWorkFile::Append(std::span<const std::uint8_t> records) {
-  if (records.empty()) return;
-  file_.Write(kept_ * recordSize_, records);
-  kept_ += records.size() / recordSize_;
+  const std::span<const std::uint8_t> pieces[] = {records};
+  Append(pieces);
+}
+
+void NightWorkFile::Append(std::span<const std::span<const std::uint8_t>> pieces) {
+  std::size_t bytes = 0;
+  for (const auto& piece : pieces) bytes += piece.size();
+  if (bytes == 0) return;
+  file_.WriteGathered(kept_ * recordSize_, pieces);
+  kept_ += bytes / recordSize_;
   // On its way to the disk while the night goes on: the flush before the
   // rename then waits for little.
   const std::uint64_t end = kept_ * recordSize_;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/record_file.h"
 
@@ -24,6 +25,8 @@ class NightWorkFile {
   NightWorkFile(std::string path, std::size_t recordSize, const NightPoint& at);
   // Whole records after the ones kept so far.
   void Append(std::span<const std::uint8_t> records);
+  // The same from pieces (the runs of a block's kept records, each where it lies).
+  void Append(std::span<const std::span<const std::uint8_t>> pieces);
   // Bytes that follow the last whole record (what a crash left of one),
   // kept after the records as they were.
   void Tail(std::span<const std::uint8_t> bytes);
@@ -36,6 +39,15 @@ class NightWorkFile {
   std::uint64_t kept_;
   std::uint64_t hinted_ = 0;  // the bytes handed on to the disk so far
 };
+
+// Adds a kept record to the runs of a block's kept records (one more run
+// when it does not follow the last one's end).
+inline void KeepInRuns(std::vector<std::span<const std::uint8_t>>& runs, std::span<const std::uint8_t> record) {
+  if (!runs.empty() && runs.back().data() + runs.back().size() == record.data())
+    runs.back() = std::span<const std::uint8_t>(runs.back().data(), runs.back().size() + record.size());
+  else
+    runs.push_back(record);
+}
 
 enum class WorkFileOutcome { kReplaced, kDeleted, kNone };
 

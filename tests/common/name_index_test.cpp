@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,6 +27,25 @@ TEST(NameIndex, FirstOrLastPositionOfEachNameWhateverItsCase) {
   EXPECT_FALSE(first.Contains("Caller"));
   EXPECT_FALSE(first.Contains(""));
   EXPECT_FALSE(NameIndex{}.Contains("anyone"));
+}
+
+// A place looked up once serves a later change of that name's position;
+// a name the index lacks has no place, and a Replace of it adds nothing.
+TEST(NameIndex, PlaceLookedUpFirstTakesTheChangeLater) {
+  NameIndex due;
+  due.AddFirst("Jane Roe", 1);
+  due.AddFirst("John Doe", 2);
+  const std::optional<std::size_t> jane = due.PlaceOf("JANE ROE");
+  ASSERT_TRUE(jane.has_value());
+  EXPECT_FALSE(due.PlaceOf("Nobody").has_value());
+  EXPECT_FALSE(NameIndex{}.PlaceOf("Jane Roe").has_value());
+  due.ReplaceAt(*jane, 40);
+  EXPECT_EQ(due.Find("jane roe"), 40u);
+  EXPECT_EQ(due.Find("John Doe"), 2u);
+  EXPECT_FALSE(due.Replace("Nobody", 7));
+  EXPECT_EQ(due.Size(), 2u);
+  EXPECT_TRUE(due.Replace("john doe", 9));
+  EXPECT_EQ(due.Find("JOHN DOE"), 9u);
 }
 
 TEST(NameIndex, OnlyAsciiLettersFoldAndLongNamesCompareAsCut) {

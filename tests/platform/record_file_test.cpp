@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 #include "platform/program_end.h"
 
@@ -37,6 +39,24 @@ TEST(RecordFile, WritesAndReadsRecordsAtTheirIndex) {
   file.Close();
   EXPECT_EQ(ReadBytes(dir.File("DATA.DAT")),
             (std::vector<std::uint8_t>{0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB, 0xCC, 0xCC, 0xCC, 0xCC}));
+}
+
+// Pieces land one after the other from the record on, empty ones left out,
+// and more pieces than one system call takes go in several.
+TEST(RecordFile, GatheredWriteLaysThePiecesEndToEnd) {
+  TempDir dir;
+  platform::RecordFile file;
+  file.Create(dir.File("DATA.DAT"), 2);
+  file.Write(0, Filled(2, 0x11));
+  std::vector<std::vector<std::uint8_t>> owned;
+  for (int k = 0; k < 2500; ++k) owned.push_back(k % 3 == 1 ? std::vector<std::uint8_t>{} : Filled(2, static_cast<std::uint8_t>(k)));
+  std::vector<std::span<const std::uint8_t>> pieces(owned.begin(), owned.end());
+  file.WriteGathered(1, pieces);
+  file.Close();
+  std::vector<std::uint8_t> expected = Filled(2, 0x11);
+  for (const auto& piece : owned) expected.insert(expected.end(), piece.begin(), piece.end());
+  ASSERT_EQ(expected.size(), 2u + 2u * 1667u);
+  EXPECT_EQ(ReadBytes(dir.File("DATA.DAT")), expected);
 }
 
 TEST(RecordFile, PartialRecordAtTheEndIsNeitherCountedNorRead) {
