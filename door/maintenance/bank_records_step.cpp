@@ -1,6 +1,7 @@
 // Steps 1 and 2 of the nightly run: every account's night, then the accounts
 // of users who have left the BBS are removed.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
+#include "platform/ordered_worker.h"
 #include "platform/record_file.h"
 #include "platform/worker_pool.h"
 
@@ -60,6 +62,31 @@ void Charge(ProgressOutput& out, BbsUserRun& users, std::optional<std::uint64_t>
   }
 }
 
+// The lines an account's night says, made as the night is worked out (on
+// any thread) into buffers that each account's slot of the block keeps, so
+// that a hundred thousand lines cost no string each.
+struct ReportLines {
+  std::array<std::string, 3> line;
+  std::size_t count = 0;
+};
+
+void Report(const BankAccount& account, ReportLines& r) {
+  r.count = 0;
+  std::string* line = nullptr;
+  const auto amounts = [&line](std::int32_t minutes, std::int32_t kb) {
+    line->append(FormatThousands2(minutes)).append("`B]`N mins & `B[`P").append(FormatThousands2(kb)).append("`B]`N KB");
+  };
+  line = &r.line[r.count++];
+  line->assign("   `P ").append(kBulletText).append(" `NUpdated `B[`P").append(account.userName);
+  line->append("`B]`N - Balance is `B[`P");
+  amounts(account.timeBanked, account.kbBanked);
+  if (account.timeLoan > 0 || account.kbLoan > 0) {
+    line = &r.line[r.count++];
+    line->assign("      `P ").append(kBulletText).append(" `NUser has loan of `B[`P");
+    amounts(account.timeLoan, account.kbLoan);
+  }
+}
+
 // Below this many accounts a block is worked out on one thread: sharing it
 // out would cost more than it saves.
 constexpr std::uint64_t kAccountsPerPart = 64;
@@ -75,24 +102,10 @@ struct AccountNight {
   // and where the index of tonight's due owners keeps its name.
   std::optional<std::uint64_t> userRecord;
   std::optional<std::size_t> duePlace;
+  std::vector<std::uint8_t> entries;  // its passbook entries as stored
+  ReportLines report;
+  bool marked = false;  // carries the removal marker
 };
-
-// One line buffer for the night's hundred thousand lines, not a string per piece.
-void ReportAccount(ProgressOutput& out, const BankAccount& account) {
-  static std::string line;
-  const auto amounts = [](std::int32_t minutes, std::int32_t kb) {
-    line.append(FormatThousands2(minutes)).append("`B]`N mins & `B[`P").append(FormatThousands2(kb)).append("`B]`N KB");
-  };
-  line.assign("   `P ").append(kBulletText).append(" `NUpdated `B[`P").append(account.userName);
-  line.append("`B]`N - Balance is `B[`P");
-  amounts(account.timeBanked, account.kbBanked);
-  out.Line(line);
-  if (account.timeLoan > 0 || account.kbLoan > 0) {
-    line.assign("      `P ").append(kBulletText).append(" `NUser has loan of `B[`P");
-    amounts(account.timeLoan, account.kbLoan);
-    out.Line(line);
-  }
-}
 
 // A host without a user file of the DOS families: its list of current users
 // (Synchronet's user.tab, or the list -USERS= names), read once for the run.
@@ -135,11 +148,11 @@ void KeepForVisit(BankAccount& account, const NightOutcome& night) {
   account.bbsKbOwed = AddClamped(account.bbsKbOwed, night.kbTodayAdded);
 }
 
-void ReportUncharged(ProgressOutput& out, const NightOutcome& night) {
+void ReportUncharged(const NightOutcome& night, ReportLines& r) {
   if (night.unchargedMinutes == 0 && night.unchargedKb == 0) return;
-  out.Line("      `P " + kBulletText + " `NBBS fines of `B[`P" + FormatThousands2(ClampToLong(night.unchargedMinutes)) +
-           "`B]`N mins & `B[`P" + FormatThousands2(ClampToLong(night.unchargedKb)) +
-           "`B]`N KB not charged: the BBS takes nothing back");
+  r.line[r.count++] = "      `P " + kBulletText + " `NBBS fines of `B[`P" +
+                      FormatThousands2(ClampToLong(night.unchargedMinutes)) + "`B]`N mins & `B[`P" +
+                      FormatThousands2(ClampToLong(night.unchargedKb)) + "`B]`N KB not charged: the BBS takes nothing back";
 }
 
 // The userLocation that marks an account for removal, as a night of an older
@@ -272,8 +285,17 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
-  // Two blocks: one is worked out while the other is being written.
-  std::vector<std::uint8_t> blocks[2];
+  // Three blocks: one is read ahead while one is worked out and the one
+  // before is written.
+  std::vector<std::uint8_t> blocks[3];
+  bool read[3] = {};
+  platform::OrderedWorker reader;
+  const auto readAhead = [&](std::uint64_t at, std::uint64_t k) {
+    if (at >= count) return;
+    const std::uint64_t n = std::min(kAccountsPerBlock, count - at);
+    reader.Hand([&file, &blocks, &read, at, n, slot = k % 3] { read[slot] = ReadAccounts(file, at, n, blocks[slot]); });
+  };
+  readAhead(from, 0);
   std::vector<std::uint8_t> entries;
   // The writing lags one block behind: a block's kept accounts go to the
   // work file and its changes through the journal on the writer's thread
@@ -288,8 +310,11 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   std::vector<std::uint64_t> charged;  // the user records the block charges
   for (std::uint64_t first = from, k = 0; first < count; first += kAccountsPerBlock, ++k) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
-    std::vector<std::uint8_t>& block = blocks[k % 2];
-    if (!ReadAccounts(file, first, n, block)) break;
+    reader.Wait();
+    std::vector<std::uint8_t>& block = blocks[k % 3];
+    if (!read[k % 3]) break;
+    // The block after it was written two blocks ago: its buffer is free.
+    readAhead(first + n, k + 1);
     BbsUserRun* users = userFile ? &*nightUsers.file : nullptr;  // opened above: there are accounts from here on
     NightBatch batch;
     entries.clear();
@@ -302,6 +327,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     // First each account's night is worked out, on a few threads for a
     // large block (each account's on its own); then the users it charges
     // are read together, and the charges, entries and lines follow in order.
+    const DosDateTime stamp = DosDateTime::From(platform::Now());  // of the block's entries
     const auto workOutAccount = [&](std::span<std::uint8_t> raw, AccountNight& a, std::uint64_t index) {
       a.crc = CoveredCrc<BankAccount>(raw);
       // A record changed outside the bank stays as it is, for the door to
@@ -321,9 +347,16 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
       if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
       if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) a.userRecord = users->RecordOf(a.account.userName);
-      // Nothing below changes the account: its record is made here.  (A
-      // block that ends the run early is never written.)
+      // Nothing below changes the account: its record, its entries and its
+      // lines are made here.  (A block that ends the run early is never written.)
       EncodeFieldsSealedOver(a.account, raw, a.crc);
+      a.entries.clear();
+      for (const PassbookEntry& posting : a.night.postings) {
+        const auto bytes = EncodeRecord(StampPassbookEntry(a.account.userName, posting, stamp));
+        a.entries.insert(a.entries.end(), bytes.begin(), bytes.end());
+      }
+      Report(a.account, a.report);
+      ReportUncharged(a.night, a.report);
     };
     const unsigned parts = n >= kAccountsPerPart * 2 ? platform::WorkerCount() : 1;
     const NameIndex* dueOwners = accounts.byName && accounts.byName->Size() != 0 ? &*accounts.byName : nullptr;
@@ -333,6 +366,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       a.userRecord.reset();
       a.duePlace.reset();
       workOutAccount(raw, a, first + i);
+      a.marked = StoredUserLocationView(raw) == RemovalMarker();
       // By the name as the record now holds it, as it goes to the work file.
       if (dueOwners != nullptr) a.duePlace = dueOwners->PlaceOf(StoredUserNameView(raw));
     };
@@ -340,7 +374,6 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) workOut(i);
     });
     charged.clear();
-    const DosDateTime stamp = DosDateTime::From(platform::Now());  // of the block's entries
     for (std::uint64_t i = 0; i < n; ++i) {
       const AccountNight& a = nights[static_cast<std::size_t>(i)];
       if (a.sealed && a.known && a.userRecord) charged.push_back(*a.userRecord);
@@ -358,16 +391,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
         BankAccount& account = a.account;
         if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes))
           Charge(out, *users, a.userRecord, account.userName, a.night, batch);
-        for (const PassbookEntry& posting : a.night.postings) {
-          const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting, stamp));
-          entries.insert(entries.end(), bytes.begin(), bytes.end());
-        }
+        entries.insert(entries.end(), a.entries.begin(), a.entries.end());
         out.Progress(first + i + 1, count);
-        ReportAccount(out, account);
-        ReportUncharged(out, a.night);
+        for (std::size_t l = 0; l < a.report.count; ++l) out.Line(a.report.line[l]);
       }
       // A record that carries the removal marker already goes as well.
-      if (StoredUserLocationView(raw) == RemovalMarker()) {
+      if (a.marked) {
         accounts.removed.push_back(StoredUserName(raw));
         continue;
       }
