@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -268,6 +269,7 @@ BbsUserRun::BbsUserRun() {
 }
 
 void BbsUserRun::ReadNames() {
+  const std::unique_lock<std::shared_mutex> held(namesHeld_);
   const Format f = LayoutOfRun();
   first_.Clear();
   count_ = RecordsIn(file_, f);

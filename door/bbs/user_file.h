@@ -2,6 +2,7 @@
 // The BBS's user file, used by the nightly maintenance.  Names match upper-cased.
 #include <cstdint>
 #include <optional>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ class BbsUserRun {
   // RecordOf() gave for the name: the look-ups made beforehand (on any
   // thread, as they only look).
   std::optional<std::uint64_t> RecordOf(std::string_view name) const { return first_.Find(name); }
+  // Held by a thread that looks names up (Exists, RecordOf) beside the one
+  // that uses the run: the names are not read again (a user moved by
+  // another node) until it lets go.
+  std::shared_lock<std::shared_mutex> HoldNames() const { return std::shared_lock<std::shared_mutex>(namesHeld_); }
   void FetchRecords(std::span<const std::uint64_t> records);
   std::optional<BbsUsage> UsageAt(std::optional<std::uint64_t> record, const std::string& name);
   // The changes handed out so far are in the file.
@@ -93,6 +98,7 @@ class BbsUserRun {
   std::string path_;
   std::uint64_t count_ = 0;
   NameIndex first_;  // name to its first record
+  mutable std::shared_mutex namesHeld_;
   struct Pending {
     std::vector<std::uint8_t> record;
     std::uint64_t batch = 0;  // of the last change

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "common/real_convert.h"
@@ -285,103 +287,118 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
 
   const std::string passbookPath = platform::ResolveFile(gCall.dataDirectory, "PASSBOOK.DAT");
   std::uint64_t passbookEnd = RecordEnd(passbookPath, PassbookEntry::kSize);
-  // Three blocks: one is read ahead while one is worked out and the one
-  // before is written.
-  std::vector<std::uint8_t> blocks[3];
-  bool read[3] = {};
-  platform::OrderedWorker reader;
-  const auto readAhead = [&](std::uint64_t at, std::uint64_t k) {
-    if (at >= count) return;
-    const std::uint64_t n = std::min(kAccountsPerBlock, count - at);
-    reader.Hand([&file, &blocks, &read, at, n, slot = k % 3] { read[slot] = ReadAccounts(file, at, n, blocks[slot]); });
+  // The pass is a pipeline of three blocks: the next one is read and its
+  // accounts' nights worked out (on a few threads), the current one's
+  // charges, entries and lines are made here in order, and the one before
+  // is written.  Each block has a slot of its own, taken again three blocks on.
+  struct Slot {
+    std::vector<std::uint8_t> block;
+    std::vector<AccountNight> nights;
+    bool read = false;
   };
-  readAhead(from, 0);
+  Slot slots[3];
+  BbsUserRun* const users = userFile && from < count ? &*nightUsers.file : nullptr;
+  const NameIndex* const dueOwners = accounts.byName && accounts.byName->Size() != 0 ? &*accounts.byName : nullptr;
+  const auto workOutAccount = [&](std::span<std::uint8_t> raw, AccountNight& a, std::uint64_t index,
+                                  const DosDateTime& stamp) {
+    a.crc = CoveredCrc<BankAccount>(raw);
+    // A record changed outside the bank stays as it is, for the door to
+    // reset at its owner's next visit; a fresh seal would make it valid.
+    a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
+    if (!a.sealed) return;
+    // The reserved area is left where it is: the night changes a few fields.
+    a.account = DecodeRecordFields<BankAccount>(raw);
+    TrimInPlace(a.account.userName);
+    if (asked)
+      a.known = nightUsers.known[static_cast<std::size_t>(index)];
+    else if (users != nullptr)
+      a.known = users->Exists(a.account.userName);
+    else
+      a.known = hostUsers == nullptr || hostUsers->StillAUser(a.account.userName, a.account.hostUserNumber);
+    if (!a.known) return;
+    a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
+    if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
+    if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) a.userRecord = users->RecordOf(a.account.userName);
+    // Nothing below changes the account: its record, its entries and its
+    // lines are made here.  (A block that ends the run early is never written.)
+    EncodeFieldsSealedOver(a.account, raw, a.crc);
+    a.entries.clear();
+    for (const PassbookEntry& posting : a.night.postings) {
+      const auto bytes = EncodeRecord(StampPassbookEntry(a.account.userName, posting, stamp));
+      a.entries.insert(a.entries.end(), bytes.begin(), bytes.end());
+    }
+    Report(a.account, a.report);
+    ReportUncharged(a.night, a.report);
+  };
+  // Reads the block at `at` into the slot and works out its accounts'
+  // nights, each on its own.  On the ahead thread: it only looks at what the
+  // current block changes (the user file's names are held still meanwhile).
+  const auto readAndWorkOut = [&](Slot& slot, std::uint64_t at, const DosDateTime& stamp) {
+    const std::uint64_t n = std::min(kAccountsPerBlock, count - at);
+    slot.read = ReadAccounts(file, at, n, slot.block);
+    if (!slot.read) return;
+    if (slot.nights.size() < n) slot.nights.resize(static_cast<std::size_t>(n));
+    const auto lookUps = users != nullptr ? users->HoldNames() : std::shared_lock<std::shared_mutex>{};
+    // The names looked up below (each asked whether it is still a user,
+    // unless the check before the night asked already) on their way first.
+    if (users != nullptr && !asked)
+      for (std::uint64_t i = 0; i < n; ++i) users->Prefetch(TrimView(StoredUserNameView(RecordIn(slot.block, i))));
+    const unsigned parts = n >= kAccountsPerPart * 2 ? platform::WorkerCount() : 1;
+    platform::InParallel(parts, [&](unsigned part) {
+      for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+        const std::span<std::uint8_t> raw = RecordIn(slot.block, i);
+        AccountNight& a = slot.nights[static_cast<std::size_t>(i)];
+        a.userRecord.reset();
+        a.duePlace.reset();
+        workOutAccount(raw, a, at + i, stamp);
+        a.marked = StoredUserLocationView(raw) == RemovalMarker();
+        // By the name as the record now holds it, as it goes to the work file.
+        if (dueOwners != nullptr) a.duePlace = dueOwners->PlaceOf(StoredUserNameView(raw));
+      }
+    });
+  };
+  platform::OrderedWorker ahead;
+  const auto handAhead = [&](std::uint64_t at, std::uint64_t k) {
+    if (at >= count) return;
+    // The slot's block was written before the block after it was handed on.
+    Slot& slot = slots[k % 3];
+    // The time of the block's entries, read here: the clock is this thread's.
+    const DosDateTime stamp = DosDateTime::From(platform::Now());
+    ahead.Hand([&readAndWorkOut, &slot, at, stamp] { readAndWorkOut(slot, at, stamp); });
+  };
+  handAhead(from, 0);
+
   std::vector<std::uint8_t> entries;
   // The writing lags one block behind: a block's kept accounts go to the
-  // work file and its changes through the journal on the writer's thread
-  // while the next block is read and worked out.  The records that block
-  // changes in the user file count as handed out until it is written.
+  // work file and its changes through the journal on the writer's thread.
+  // The records that block changes in the user file count as handed out
+  // until it is written.
   NightBlockWriter writer(work, journal);
   std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   bool handedOn = false;
   std::uint64_t handedBatch = 0;  // the user file's batch of the block handed on last
-  // As many as a block holds, or the file: a small bank builds no more.
-  std::vector<AccountNight> nights(static_cast<std::size_t>(std::min(kAccountsPerBlock, count > from ? count - from : 1)));
   std::vector<std::uint64_t> charged;  // the user records the block charges
   for (std::uint64_t first = from, k = 0; first < count; first += kAccountsPerBlock, ++k) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
-    reader.Wait();
-    std::vector<std::uint8_t>& block = blocks[k % 3];
-    if (!read[k % 3]) break;
-    // The block after it was written two blocks ago: its buffer is free.
-    readAhead(first + n, k + 1);
-    BbsUserRun* users = userFile ? &*nightUsers.file : nullptr;  // opened above: there are accounts from here on
+    ahead.Wait();
+    Slot& slot = slots[k % 3];
+    if (!slot.read) break;
+    handAhead(first + n, k + 1);
     NightBatch batch;
     entries.clear();
     std::uint64_t keptHere = 0;
     std::vector<std::span<const std::uint8_t>> keptRuns;  // the block's kept accounts where they lie
-    // The names looked up below (each asked whether it is still a user,
-    // unless the check before the night asked already) on their way first.
-    if (users != nullptr && !asked)
-      for (std::uint64_t i = 0; i < n; ++i) users->Prefetch(TrimView(StoredUserNameView(RecordIn(block, i))));
-    // First each account's night is worked out, on a few threads for a
-    // large block (each account's on its own); then the users it charges
-    // are read together, and the charges, entries and lines follow in order.
-    const DosDateTime stamp = DosDateTime::From(platform::Now());  // of the block's entries
-    const auto workOutAccount = [&](std::span<std::uint8_t> raw, AccountNight& a, std::uint64_t index) {
-      a.crc = CoveredCrc<BankAccount>(raw);
-      // A record changed outside the bank stays as it is, for the door to
-      // reset at its owner's next visit; a fresh seal would make it valid.
-      a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
-      if (!a.sealed) return;
-      // The reserved area is left where it is: the night changes a few fields.
-      a.account = DecodeRecordFields<BankAccount>(raw);
-      TrimInPlace(a.account.userName);
-      if (asked)
-        a.known = nightUsers.known[static_cast<std::size_t>(index)];
-      else if (users != nullptr)
-        a.known = users->Exists(a.account.userName);
-      else
-        a.known = hostUsers == nullptr || hostUsers->StillAUser(a.account.userName, a.account.hostUserNumber);
-      if (!a.known) return;
-      a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
-      if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
-      if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) a.userRecord = users->RecordOf(a.account.userName);
-      // Nothing below changes the account: its record, its entries and its
-      // lines are made here.  (A block that ends the run early is never written.)
-      EncodeFieldsSealedOver(a.account, raw, a.crc);
-      a.entries.clear();
-      for (const PassbookEntry& posting : a.night.postings) {
-        const auto bytes = EncodeRecord(StampPassbookEntry(a.account.userName, posting, stamp));
-        a.entries.insert(a.entries.end(), bytes.begin(), bytes.end());
-      }
-      Report(a.account, a.report);
-      ReportUncharged(a.night, a.report);
-    };
-    const unsigned parts = n >= kAccountsPerPart * 2 ? platform::WorkerCount() : 1;
-    const NameIndex* dueOwners = accounts.byName && accounts.byName->Size() != 0 ? &*accounts.byName : nullptr;
-    const auto workOut = [&](std::uint64_t i) {
-      const std::span<std::uint8_t> raw = RecordIn(block, i);
-      AccountNight& a = nights[static_cast<std::size_t>(i)];
-      a.userRecord.reset();
-      a.duePlace.reset();
-      workOutAccount(raw, a, first + i);
-      a.marked = StoredUserLocationView(raw) == RemovalMarker();
-      // By the name as the record now holds it, as it goes to the work file.
-      if (dueOwners != nullptr) a.duePlace = dueOwners->PlaceOf(StoredUserNameView(raw));
-    };
-    platform::InParallel(parts, [&](unsigned part) {
-      for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) workOut(i);
-    });
+    // The users the block charges are read together; then the charges,
+    // entries and lines follow in order.
     charged.clear();
     for (std::uint64_t i = 0; i < n; ++i) {
-      const AccountNight& a = nights[static_cast<std::size_t>(i)];
+      const AccountNight& a = slot.nights[static_cast<std::size_t>(i)];
       if (a.sealed && a.known && a.userRecord) charged.push_back(*a.userRecord);
     }
     if (!charged.empty()) users->FetchRecords(charged);
     for (std::uint64_t i = 0; i < n; ++i) {
-      const std::span<std::uint8_t> raw = RecordIn(block, i);
-      AccountNight& a = nights[static_cast<std::size_t>(i)];
+      const std::span<std::uint8_t> raw = RecordIn(slot.block, i);
+      AccountNight& a = slot.nights[static_cast<std::size_t>(i)];
       if (a.sealed && !a.known) {
         // Its user has left the BBS: the account stays out of the work file.
         accounts.removed.push_back(a.account.userName);
@@ -410,8 +427,8 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     }
     passbookEnd += entries.size();
     kept += keptHere;
-    // The block before is written (so the other buffer is free again, and
-    // the user file holds its changes) before this one is handed on.
+    // The block before is written (so its slot is free again, and the user
+    // file holds its changes) before this one is handed on.
     const std::uint64_t batchHere = users != nullptr ? users->EndBatch() : 0;
     writer.Wait();
     if (users != nullptr && handedOn) users->Written(handedBatch);
@@ -420,8 +437,9 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     handedOn = true;
     handedBatch = batchHere;
   }
+  ahead.Wait();
   writer.Wait();
-  if (nightUsers.file && handedOn) nightUsers.file->Written(handedBatch);
+  if (users != nullptr && handedOn) users->Written(handedBatch);
   // What a crash left of a record after the last whole one stays as it was.
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * BankAccount::kSize));
   if (!tail.empty() && !file.Read(count, tail)) tail.clear();
