@@ -98,8 +98,8 @@ struct AccountNight {
   std::uint32_t crc = 0;
   bool sealed = false;
   bool known = false;
-  BankAccount account;
-  NightOutcome night;
+  std::string userName;  // trimmed, as the night found it
+  NightOutcome night;  // without its postings: made into `entries`
   // Looked up as the night is worked out: the record of the user it charges,
   // and where the index of tonight's due owners keeps its name.
   std::optional<std::uint64_t> userRecord;
@@ -307,27 +307,30 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
     a.sealed = StoredSealMatches<BankAccount>(raw, a.crc);
     if (!a.sealed) return;
     // The reserved area is left where it is: the night changes a few fields.
-    a.account = DecodeRecordFields<BankAccount>(raw);
-    TrimInPlace(a.account.userName);
+    // Decoded for its night only: the slot keeps what the block's making needs.
+    BankAccount account = DecodeRecordFields<BankAccount>(raw);
+    TrimInPlace(account.userName);
+    a.userName = account.userName;
     if (asked)
       a.known = nightUsers.known[static_cast<std::size_t>(index)];
     else if (users != nullptr)
-      a.known = users->Exists(a.account.userName);
+      a.known = users->Exists(account.userName);
     else
-      a.known = hostUsers == nullptr || hostUsers->StillAUser(a.account.userName, a.account.hostUserNumber);
+      a.known = hostUsers == nullptr || hostUsers->StillAUser(account.userName, account.hostUserNumber);
     if (!a.known) return;
-    a.night = ApplyNight(a.account, gConfig, charges != BbsCharges::kNone);
-    if (charges == BbsCharges::kKeptForVisit) KeepForVisit(a.account, a.night);
-    if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) a.userRecord = users->RecordOf(a.account.userName);
+    a.night = ApplyNight(account, gConfig, charges != BbsCharges::kNone);
+    if (charges == BbsCharges::kKeptForVisit) KeepForVisit(account, a.night);
+    if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes)) a.userRecord = users->RecordOf(account.userName);
     // Nothing below changes the account: its record, its entries and its
     // lines are made here.  (A block that ends the run early is never written.)
-    EncodeFieldsSealedOver(a.account, raw, a.crc);
+    EncodeFieldsSealedOver(account, raw, a.crc);
     a.entries.clear();
     for (const PassbookEntry& posting : a.night.postings) {
-      const auto bytes = EncodeRecord(StampPassbookEntry(a.account.userName, posting, stamp));
+      const auto bytes = EncodeRecord(StampPassbookEntry(account.userName, posting, stamp));
       a.entries.insert(a.entries.end(), bytes.begin(), bytes.end());
     }
-    Report(a.account, a.report);
+    a.night.postings.clear();
+    Report(account, a.report);
     ReportUncharged(a.night, a.report);
   };
   // Reads the block at `at` into the slot and works out its accounts'
@@ -401,13 +404,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       AccountNight& a = slot.nights[static_cast<std::size_t>(i)];
       if (a.sealed && !a.known) {
         // Its user has left the BBS: the account stays out of the work file.
-        accounts.removed.push_back(a.account.userName);
+        accounts.removed.push_back(a.userName);
         continue;
       }
       if (a.sealed) {
-        BankAccount& account = a.account;
         if (users != nullptr && (a.night.chargeKb || a.night.chargeMinutes))
-          Charge(out, *users, a.userRecord, account.userName, a.night, batch);
+          Charge(out, *users, a.userRecord, a.userName, a.night, batch);
         entries.insert(entries.end(), a.entries.begin(), a.entries.end());
         out.Progress(first + i + 1, count);
         for (std::size_t l = 0; l < a.report.count; ++l) out.Line(a.report.line[l]);
