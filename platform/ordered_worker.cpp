@@ -47,12 +47,15 @@ struct OrderedWorker::State {
   }
 };
 
-OrderedWorker::OrderedWorker() : state_(new State()) {
+OrderedWorker::OrderedWorker(bool threaded) : state_(new State()) { wanted_ = threaded; }
+
+void OrderedWorker::Start() {
+  wanted_ = false;  // one try
   try {
     std::thread([s = state_] { s->Serve(); }).detach();
     state_->threaded = true;
   } catch (const std::system_error&) {
-    // Without a thread every piece is done as it is handed on.
+    return;  // without a thread every piece is done as it is handed on
   }
   // The program may end on the handing thread with a piece under way (a fatal
   // error of the next block): that piece is finished first, as a whole.
@@ -71,6 +74,7 @@ OrderedWorker::~OrderedWorker() {
 }
 
 void OrderedWorker::Hand(std::function<void()> work) {
+  if (wanted_) Start();
   if (!state_->threaded) {
     work();
     return;

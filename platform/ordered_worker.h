@@ -12,13 +12,17 @@ namespace platform {
 
 class OrderedWorker {
  public:
-  OrderedWorker();
+  // Not `threaded`: every piece is done as it is handed on (a small pass,
+  // for which starting a thread would cost more than it saves).  A thread
+  // starts with the first piece handed on.
+  explicit OrderedWorker(bool threaded = true);
   OrderedWorker(const OrderedWorker&) = delete;
   OrderedWorker& operator=(const OrderedWorker&) = delete;
   // Waits for what was handed on; a run-time error of it is lost.
   ~OrderedWorker();
 
-  // Hands on `work`; done at once on this thread when no thread could be started.
+  // Hands on `work`; done at once on this thread when the worker is not
+  // threaded or no thread could be started.
   void Hand(std::function<void()> work);
   // Returns when everything handed on is done; ends the program here with
   // the error a piece of it raised.
@@ -26,7 +30,9 @@ class OrderedWorker {
 
  private:
   struct State;
+  void Start();
   State* state_;  // shared with the thread and the exit procedure, never freed
+  bool wanted_ = false;  // a thread is to start with the first piece
 };
 
 }  // namespace platform

@@ -16,23 +16,18 @@ constexpr unsigned kMostThreads = 4;
 
 class Pool {
  public:
-  Pool() {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned wanted = std::min(kMostThreads, hardware);
-    for (unsigned i = 1; i < wanted; ++i) {
-      try {
-        std::thread(&Pool::Serve, this).detach();
-        ++helpers_;
-      } catch (const std::system_error&) {
-        break;  // the threads there are do the work
-      }
-    }
-  }
+  Pool() : wanted_(std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()))) {}
 
-  unsigned Count() const { return helpers_ + 1; }
+  // The helpers start with the first piece of work worth sharing out.
+  unsigned Count() {
+    const std::lock_guard<std::mutex> one(running_);
+    return started_ ? helpers_ + 1 : wanted_;
+  }
 
   void Run(unsigned parts, const std::function<void(unsigned)>& work) {
     if (parts == 0) return;
+    const std::lock_guard<std::mutex> one(running_);  // one piece of work at a time
+    if (parts > 1 && !started_) Start();
     if (helpers_ == 0 || parts == 1) {
       for (unsigned p = 0; p < parts; ++p) work(p);
       return;
@@ -85,6 +80,21 @@ class Pool {
     }
   }
 
+  void Start() {
+    started_ = true;
+    for (unsigned i = 1; i < wanted_; ++i) {
+      try {
+        std::thread(&Pool::Serve, this).detach();
+        ++helpers_;
+      } catch (const std::system_error&) {
+        break;  // the threads there are do the work
+      }
+    }
+  }
+
+  const unsigned wanted_;
+  std::mutex running_;
+  bool started_ = false;  // set under running_
   unsigned helpers_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;

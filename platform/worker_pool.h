@@ -13,7 +13,8 @@ unsigned WorkerCount();
 
 // Calls work(part) for every part in [0, parts), on the pool's threads and
 // the caller's own, and returns when all have returned.  `work` must not
-// throw or end the program; parts share nothing they change.
+// throw or end the program; parts share nothing they change.  One piece of
+// work at a time: a second thread waits until the first has handed its out.
 void InParallel(unsigned parts, const std::function<void(unsigned)>& work);
 
 }  // namespace platform

@@ -360,7 +360,9 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
       }
     });
   };
-  platform::OrderedWorker ahead;
+  // A pass of one block has nothing to overlap: it is made on this thread.
+  const bool pipelined = count > from && count - from > kAccountsPerBlock;
+  platform::OrderedWorker ahead(pipelined);
   const auto handAhead = [&](std::uint64_t at, std::uint64_t k) {
     if (at >= count) return;
     // The slot's block was written before the block after it was handed on.
@@ -376,7 +378,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   // work file and its changes through the journal on the writer's thread.
   // The records that block changes in the user file count as handed out
   // until it is written.
-  NightBlockWriter writer(work, journal);
+  NightBlockWriter writer(work, journal, pipelined);
   std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   bool handedOn = false;
   std::uint64_t handedBatch = 0;  // the user file's batch of the block handed on last

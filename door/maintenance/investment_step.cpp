@@ -270,7 +270,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
   // Two blocks: one is worked out while the other is being written (the
   // work file and the journal on the writer's thread, a block behind).
   std::vector<std::uint8_t> blocks[2];
-  NightBlockWriter writer(work, journal);
+  NightBlockWriter writer(work, journal, count - std::min(count, point.position) > kInvestmentsPerBlock);
   std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   // The block's investments as tonight finds them, and the lines of the
   // running ones: worked out on a few threads, each investment on its own.

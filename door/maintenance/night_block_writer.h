@@ -12,7 +12,9 @@
 
 class NightBlockWriter {
  public:
-  NightBlockWriter(NightWorkFile& work, NightJournal& journal) : work_(work), journal_(journal) {}
+  // Not `threaded`: each block is written as it is handed on (a pass of one block).
+  NightBlockWriter(NightWorkFile& work, NightJournal& journal, bool threaded)
+      : work_(work), journal_(journal), writer_(threaded) {}
   // Returns when the blocks handed on are written; a run-time error of
   // theirs ends the program here.
   void Wait() { writer_.Wait(); }
