@@ -28,6 +28,8 @@ std::uint32_t Today() {
 void RunFrom(ProgressOutput& out, NightJournal& journal, NightPoint point, bool titled,
              NightUsers& users) {
   NightAccounts accounts;
+  // What the message base holds at this point is compacted meanwhile.
+  BegunCompactionPtr begun = point.step < NightStep::kMessages ? BeginMessageCompaction() : nullptr;
   // The next step's point; a replacing step keeps the counts of the pass
   // before it.
   const auto reach = [&](NightStep step, bool keepCounts) {
@@ -53,6 +55,9 @@ void RunFrom(ProgressOutput& out, NightJournal& journal, NightPoint point, bool 
     MaintainInvestments(out, journal, point, accounts);
     reach(NightStep::kInvestmentCleanup, true);
   }
+  // The message base takes no more appends: its compaction goes on beside
+  // the cleanup (its files take their places only in the last step).
+  if (begun) CompleteMeanwhile(*begun);
   if (point.step == NightStep::kInvestmentCleanup) {
     journal.CloseFiles();
     CleanUpInvestments(out);
@@ -60,7 +65,7 @@ void RunFrom(ProgressOutput& out, NightJournal& journal, NightPoint point, bool 
   }
   if (point.step == NightStep::kMessages) {
     journal.CloseFiles();
-    CompactMessageBase(out);
+    CompactMessageBase(out, std::move(begun));
   }
   journal.Finish();
   out.Line("");

@@ -3,6 +3,7 @@
 // Each step that changes records does so in blocks through the night's
 // journal; a step started at a position goes on from that record.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +68,19 @@ bool RemoveMarkedAccounts(ProgressOutput& out, const NightPoint& point, const Ni
 void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint& point, NightAccounts& accounts);
 // The work file replaces INVEST.DAT (an emptied file is deleted).
 void CleanUpInvestments(ProgressOutput& out);
-// Step 4: delivered messages and their texts leave the message base.
-void CompactMessageBase(ProgressOutput& out);
+// Step 4: delivered messages and their texts leave the message base.  What
+// the base held when the night began may be compacted on a thread of its own
+// from the first step on (the steps before only append to it); step 4 then
+// adds the rest and puts the compacted files in place.
+class BegunCompaction;
+struct BegunCompactionDeleter {
+  void operator()(BegunCompaction* begun) const;
+};
+using BegunCompactionPtr = std::unique_ptr<BegunCompaction, BegunCompactionDeleter>;
+BegunCompactionPtr BeginMessageCompaction();  // nullptr: no message base
+// Once the steps that append to the message base are done.
+void CompleteMeanwhile(BegunCompaction& begun);
+void CompactMessageBase(ProgressOutput& out, BegunCompactionPtr begun);
 // Finishes a compaction that was stopped between its two renames.
 void RecoverMessageCompaction();
 // Before a new night: headers beside no text file are compacted at once (with

@@ -532,6 +532,82 @@ TEST_F(MaintenanceRun, CompactionOfALargeMessageBase) {
   EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
 }
 
+// A message base large enough to be compacted while the first steps run,
+// and tonight's return announced in it meanwhile: the old messages kept
+// come first, packed, and the new one after them with its text.  A night
+// that ends early (its bank file gone) leaves no compaction work file.
+TEST_F(MaintenanceRun, MessagesAppendedTonightFollowTheCompactedBase) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  WriteAccounts(fx, {Account("Alice")});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01)});
+  Bytes text;
+  std::vector<MessageHeader> headers;
+  std::vector<std::string> kept;
+  constexpr int kMessages = 9000;
+  for (int i = 0; i < kMessages; ++i) {
+    const std::string line = "message " + std::to_string(i);
+    MessageHeader h;
+    h.toName = "Bob";
+    h.deleted = i % 4 == 0 ? 1 : 0;
+    testsupport::AppendOneLineMessage(text, h, line);
+    headers.push_back(h);
+    if (h.deleted == 0) kept.push_back(line);
+  }
+  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
+  harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), text);
+
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto after = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  const auto newText = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(newText);
+  kept.push_back("`NInvestment has returned `B[`P114`B]`N mins!");
+  ASSERT_EQ(after.size(), kept.size());
+  std::int64_t at = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i].textOffset, at) << i;
+    ASSERT_EQ(after[i].textLength, static_cast<std::int32_t>(kept[i].size() + 1)) << i;
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    ASSERT_EQ(std::string(newText->begin() + from + 1, newText->begin() + from + after[i].textLength), kept[i]) << i;
+    at += after[i].textLength;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
+  EXPECT_EQ(after.back().toName, "Alice");
+  EXPECT_EQ(after.back().fromName, "Vaulteron Invest Manager");
+  for (const char* work : {"$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"}) EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+
+  // A night that finds its bank file gone changes nothing of the message
+  // base and leaves no work file.
+  ASSERT_EQ(::unlink(fx.DataFile("BANKINFO.DAT").c_str()), 0);
+  harness::WriteRecords(fx.DataFile("VXMSGHDR.DAT"), headers);
+  harness::WriteFileBytes(fx.DataFile("VXMSGTXT.DAT"), text);
+  const RunResult ended = RunMaint(fx);
+  EXPECT_EQ(ended.status.code, 0) << ended.err;
+  EXPECT_NE(ended.out.find("BANKINFO.DAT not found!"), std::string::npos) << ended.out;
+  for (const char* work : {"$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"}) EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
+  EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size(), headers.size());
+}
+
+// An empty header file and no text file when the night begins: the text
+// file that tonight's return makes is read by the compaction too.
+TEST_F(MaintenanceRun, TextFileMadeTonightIsCompactedWithItsHeader) {
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}});
+  WriteAccounts(fx, {Account("Alice")});
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), std::vector<Investment>{TimeInvestment("Alice", 100, 14, 1, 0.01)});
+  harness::WriteFileBytes(fx.DataFile("VXMSGHDR.DAT"), Bytes{});
+  ASSERT_FALSE(harness::FileExists(fx.DataFile("VXMSGTXT.DAT")));
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto headers = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_EQ(headers.size(), 1u);
+  const std::string line = "`NInvestment has returned `B[`P114`B]`N mins!";
+  EXPECT_EQ(headers[0].textOffset, 0);
+  EXPECT_EQ(headers[0].textLength, static_cast<std::int32_t>(line.size() + 1));
+  const auto text = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::string(text->begin() + 1, text->end()), line);
+}
+
 // A run stopped after both new message files and the journal were written:
 // the next run finishes the renames before it does anything else.
 TEST_F(MaintenanceRun, StoppedCompactionIsFinishedByTheNextRun) {
