@@ -119,6 +119,24 @@ class UnchangedFiles {
   std::vector<std::optional<Bytes>> bytes_;
 };
 
+// The message base holds exactly these one-line texts, in order, each right
+// after the one before in the text file.
+void ExpectPackedTexts(const DoorFixture& fx, const std::vector<std::string>& kept) {
+  const auto after = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  const auto newText = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
+  ASSERT_TRUE(newText);
+  ASSERT_EQ(after.size(), kept.size());
+  std::int64_t at = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i].textOffset, at) << i;
+    ASSERT_EQ(after[i].textLength, static_cast<std::int32_t>(kept[i].size() + 1)) << i;
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    ASSERT_EQ(std::string(newText->begin() + from + 1, newText->begin() + from + after[i].textLength), kept[i]) << i;
+    at += after[i].textLength;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
+}
+
 class MaintenanceRun : public ::testing::Test {
  protected:
   MaintenanceRun() : fx(1) {
@@ -517,19 +535,7 @@ TEST_F(MaintenanceRun, CompactionOfALargeMessageBase) {
 
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
-  const auto after = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
-  const auto newText = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
-  ASSERT_TRUE(newText);
-  ASSERT_EQ(after.size(), kept.size());
-  std::int64_t at = 0;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    ASSERT_EQ(after[i].textOffset, at) << i;
-    ASSERT_EQ(after[i].textLength, static_cast<std::int32_t>(kept[i].size() + 1)) << i;
-    const auto from = static_cast<std::ptrdiff_t>(at);
-    ASSERT_EQ(std::string(newText->begin() + from + 1, newText->begin() + from + after[i].textLength), kept[i]) << i;
-    at += after[i].textLength;
-  }
-  EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
+  ExpectPackedTexts(fx, kept);
 }
 
 // A message base large enough to be compacted while the first steps run,
@@ -558,20 +564,10 @@ TEST_F(MaintenanceRun, MessagesAppendedTonightFollowTheCompactedBase) {
 
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
-  const auto after = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
-  const auto newText = harness::ReadFileBytes(fx.DataFile("VXMSGTXT.DAT"));
-  ASSERT_TRUE(newText);
   kept.push_back("`NInvestment has returned `B[`P114`B]`N mins!");
-  ASSERT_EQ(after.size(), kept.size());
-  std::int64_t at = 0;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    ASSERT_EQ(after[i].textOffset, at) << i;
-    ASSERT_EQ(after[i].textLength, static_cast<std::int32_t>(kept[i].size() + 1)) << i;
-    const auto from = static_cast<std::ptrdiff_t>(at);
-    ASSERT_EQ(std::string(newText->begin() + from + 1, newText->begin() + from + after[i].textLength), kept[i]) << i;
-    at += after[i].textLength;
-  }
-  EXPECT_EQ(static_cast<std::size_t>(at), newText->size());
+  ExpectPackedTexts(fx, kept);
+  const auto after = harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT"));
+  ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.back().toName, "Alice");
   EXPECT_EQ(after.back().fromName, "Vaulteron Invest Manager");
   for (const char* work : {"$$VXHDR$$.TMP", "$$VXTXT$$.TMP", "$$VXMSG$$.TMP"}) EXPECT_FALSE(harness::FileExists(fx.DataFile(work))) << work;
