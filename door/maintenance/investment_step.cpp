@@ -72,13 +72,18 @@ class OwnerAccounts {
     return at;
   }
 
-  std::vector<std::uint8_t>& Record(std::uint64_t index) {
+  // The record as it is now.  `readAhead`: the record as the file held it
+  // when the block was worked out (empty when it was not read then), good
+  // unless a block not yet written changed it.
+  std::vector<std::uint8_t>& Record(std::uint64_t index, std::vector<std::uint8_t>&& readAhead = {}) {
     auto it = changed_.find(index);
     if (it == changed_.end()) {
       // The block handed on last may not be written yet: its records are
       // the accounts as they are now.
       if (const auto handed = handed_.find(index); handed != handed_.end()) {
         it = changed_.emplace(index, handed->second).first;
+      } else if (readAhead.size() == BankAccount::kSize) {
+        it = changed_.emplace(index, std::move(readAhead)).first;
       } else {
         std::vector<std::uint8_t> raw(BankAccount::kSize);
         if (!file_.Read(index, raw)) platform::RunTimeError(path_, 0);
@@ -86,6 +91,15 @@ class OwnerAccounts {
       }
     }
     return it->second;
+  }
+
+  // For the block being worked out (on any thread, while the block before
+  // is written): the record as the file holds it, or empty when it cannot be
+  // read now (it is then read in turn, and a failure reported there).
+  std::vector<std::uint8_t> ReadAhead(std::uint64_t index) const {
+    std::vector<std::uint8_t> raw(BankAccount::kSize);
+    if (file_.ReadAtOffset(index * BankAccount::kSize, raw) != 0) raw.clear();
+    return raw;
   }
 
   // The held accounts go into the batch, and are held as handed on until the
@@ -166,13 +180,24 @@ std::int32_t ReturnOf(const Investment& inv) {
                      : CompoundReturn(inv.kbAmount, inv.kbTermDays, inv.dailyRate);
 }
 
+// An investment of the block between working out its night and writing it.
+struct Tonight {
+  std::uint32_t crc = 0;
+  Investment investment;
+  std::string line;  // a running investment's line
+  // A due one's: its owner's account, and that record read ahead.
+  std::optional<std::uint64_t> owner;
+  std::vector<std::uint8_t> ownerRecord;
+};
+
 // False when the return waits: the owner's account fails its seal, and the
 // door will reset it at the owner's next visit (a return paid into it now
 // would be lost with the reset, and the fresh seal would make the changed
 // record valid).
-bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const Investment& inv) {
-  const std::optional<std::uint64_t> owner = owners.Find(inv.ownerName);
-  const std::uint32_t crc = owner ? CoveredCrc<BankAccount>(owners.Record(*owner)) : 0;
+bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, Tonight& t) {
+  const Investment& inv = t.investment;
+  const std::optional<std::uint64_t> owner = t.owner;
+  const std::uint32_t crc = owner ? CoveredCrc<BankAccount>(owners.Record(*owner, std::move(t.ownerRecord))) : 0;
   if (owner && !StoredSealMatches<BankAccount>(owners.Record(*owner), crc)) {
     out.Line("   `P " + kBulletText + " `NInvestment of `B[`P" + inv.ownerName +
              "`B] `Nwaits: the account fails its seal check");
@@ -205,20 +230,21 @@ bool PayOut(ProgressOutput& out, OwnerAccounts& owners, Appends& appends, const 
 // Below this many investments a block is worked out on one thread.
 constexpr std::uint64_t kInvestmentsPerPart = 256;
 
-// An investment of the block between working out its night and writing it.
-struct Tonight {
-  std::uint32_t crc = 0;
-  Investment investment;
-  std::string line;  // a running investment's line
-};
 
 // What can be worked out of each investment on its own: counted down, and a
 // running one's line and its record made (a due one waits for its payment).
-void WorkOut(Tonight& t, std::span<std::uint8_t> raw) {
+void WorkOut(Tonight& t, std::span<std::uint8_t> raw, const OwnerAccounts& owners) {
   t.crc = CoveredCrc<Investment>(raw);
   t.investment = CountedDown(raw, t.crc);
   Investment& inv = t.investment;
-  if (Due(inv) || inv.ownerName.empty()) return;
+  t.owner.reset();
+  t.ownerRecord.clear();
+  if (inv.ownerName.empty()) return;
+  if (Due(inv)) {
+    t.owner = owners.Find(inv.ownerName);
+    if (t.owner) t.ownerRecord = owners.ReadAhead(*t.owner);
+    return;
+  }
   t.line.assign("   `P ").append(kBulletText).append(" `NInvestment of `B[`P").append(inv.ownerName);
   t.line.append("`B] `Nreturns `B[`P").append(FormatThousands2(ReturnOf(inv)));
   t.line.append(IsTime(inv) ? "`B]`N mins in `B[`P" : "`B]`N KB in `B[`P").append(FormatThousands2(inv.daysLeft));
@@ -286,7 +312,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
     const unsigned parts = n >= kInvestmentsPerPart * 2 ? platform::WorkerCount() : 1;
     platform::InParallel(parts, [&](unsigned part) {
       for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
-        WorkOut(tonight[static_cast<std::size_t>(i)], rawOf(i));
+        WorkOut(tonight[static_cast<std::size_t>(i)], rawOf(i), owners);
     });
     std::uint64_t keptHere = 0;
     std::vector<std::span<const std::uint8_t>> liveRuns;  // the block's live investments where they lie
@@ -297,7 +323,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
       Investment& inv = t.investment;
       if (Due(inv)) {
         // A record without an owner is dead already: nobody to pay or to tell.
-        if (inv.ownerName.empty() || PayOut(out, owners, appends, inv)) inv.ownerName.clear();
+        if (inv.ownerName.empty() || PayOut(out, owners, appends, t)) inv.ownerName.clear();
         // One that waits for its owner's account stays, made now.
         if (!inv.ownerName.empty()) EncodeSealedOver(inv, raw, t.crc);
       } else if (!inv.ownerName.empty()) {

@@ -304,6 +304,41 @@ TEST_F(MaintenanceRun, DueInvestmentPaysTheLoanFirst) {
   EXPECT_NE(r.out.find("\n    ■ Performing investment file cleanup\n"), std::string::npos) << r.out;
 }
 
+// Many returns into the same two accounts, across several blocks of
+// investments written one behind the other: every return is paid once, into
+// the account as the returns before left it.
+TEST_F(MaintenanceRun, ManyReturnsIntoOneAccountAcrossBlocks) {
+  fx.config.collectLoansNightly = 0;
+  fx.config.timeLoanRate = 0;
+  fx.config.timeInterestRate = 0;
+  WriteConfig();
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Bob", 0, 0}});
+  WriteAccounts(fx, {Account("Alice"), Account("Bob")});
+  std::vector<Investment> invest;
+  constexpr int kInvestments = 10000;  // a few blocks' worth
+  for (int i = 0; i < kInvestments; ++i)
+    invest.push_back(TimeInvestment(i % 2 == 0 ? "Alice" : "Bob", 100, 14, i % 5 == 4 ? 3 : 1, 0.01));
+  harness::WriteRecords(fx.DataFile("INVEST.DAT"), invest);
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto accounts = Accounts(fx);
+  ASSERT_EQ(accounts.size(), 2u);
+  // 4,000 of each owner's 5,000 fall due, at 114 minutes each.
+  EXPECT_EQ(accounts[0].timeBanked, Account("Alice").timeBanked + 4000 * 114);
+  EXPECT_EQ(accounts[1].timeBanked, Account("Bob").timeBanked + 4000 * 114);
+  const auto passbook = Passbook(fx);
+  ASSERT_EQ(passbook.size(), 8000u);
+  // Each entry shows the balance as the returns before it left it.
+  std::int32_t alice = Account("Alice").timeBanked;
+  for (const PassbookEntry& e : passbook) {
+    if (e.userName != "Alice") continue;
+    ASSERT_EQ(e.timeBalance, alice);
+    alice += e.timeDeposited;
+  }
+  EXPECT_EQ(harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT")).size(), 2000u);
+  EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size(), 8000u);
+}
+
 // A record changed outside the bank (its seal fails) is left exactly as it
 // is, whatever the night would do to it, for the door to reset at its
 // owner's next visit: no interest, no counters cleared, no fresh seal, and no
@@ -1131,6 +1166,42 @@ INSTANTIATE_TEST_SUITE_P(Families, MaintenanceFamily,
 namespace {
 
 // A 16-bit counter of the user file holds its largest value rather than wrapping.
+// The user file's changes of one block are written while the next is
+// worked out: a user charged by accounts in several blocks (the same name
+// three times) and by neighbours in between gets every charge, once.
+TEST_P(MaintenanceFamily, ChargesOfManyBlocksAllReachTheUserFile) {
+  const FamilyLayout L = GetParam();
+  DoorFixture fx(L.family);
+  fx.config.pauseSeconds = 0;
+  fx.config.collectLoansNightly = 0;
+  harness::WriteConfig(fx.DoorDir(), fx.config);
+  constexpr int kAccounts = 2500;  // about three blocks
+  std::vector<harness::BbsUser> users = {{"Carol", 0, 10}};
+  std::vector<BankAccount> accounts;
+  for (int i = 0; i < kAccounts; ++i) {
+    const bool carol = i == 0 || i == 1200 || i == 2400;
+    const std::string name = carol ? "Carol" : "Caller " + std::to_string(i);
+    if (!carol) users.push_back({name, 0, 10});
+    BankAccount a = Account(name);
+    a.robPenalty.bbsTimeFineDays = 1;
+    a.robPenalty.bbsTimeFine = carol ? 5 : 1;
+    accounts.push_back(a);
+  }
+  harness::WriteUserFile(fx.BbsDir(), L.family, users);
+  WriteAccounts(fx, accounts);
+  const RunResult r = RunMaint(fx);
+  EXPECT_EQ(r.status.code, 0) << r.err;
+  const auto after = harness::ReadFileBytes(fx.BbsFile(harness::UserFileName(L.family)));
+  ASSERT_TRUE(after);
+  const std::span<const std::uint8_t> b(*after);
+  const auto minutesOf = [&](std::size_t record) {
+    const std::size_t at = L.header + record * L.recordSize + L.minutesAt;
+    return L.family == 3 ? GetU16(b, at) : GetI16(b, at);
+  };
+  EXPECT_EQ(minutesOf(0), 10 + 3 * 5);  // Carol, charged in three blocks
+  for (std::size_t k = 1; k < users.size(); ++k) ASSERT_EQ(minutesOf(k), 11) << users[k].name;
+}
+
 TEST(MaintenanceUserFile, SixteenBitCounterIsClamped) {
   DoorFixture fx(2);
   fx.config.pauseSeconds = 0;
