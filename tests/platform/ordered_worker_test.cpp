@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +21,6 @@ void WriteText(const std::string& path, const std::string& text) {
     std::fputs(text.c_str(), f);
     std::fclose(f);
   }
-}
-
-// A death test of the thread-safe style runs the test again in a new
-// process up to the statement: a file both sides look at is named in the
-// environment the child inherits, not made anew there.
-std::string SharedFile(const TempDir& dir, const char* variable, const char* name) {
-  if (std::getenv(variable) == nullptr) ::setenv(variable, dir.File(name).c_str(), 1);
-  return std::getenv(variable);
 }
 
 std::string ReadText(const std::string& path) {
@@ -65,9 +56,11 @@ TEST(OrderedWorker, PiecesInOrderAndWaitWaitsForTheLast) {
 // its Wait, with the code and the line it would have had; the pieces handed
 // on after the failed one are never done.
 TEST(OrderedWorkerDeathTest, APiecesRunTimeErrorEndsTheProgramAtWaitAndDropsWhatFollows) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked, not started again: the worker's thread is the child's own, and
+  // the test runs under an emulator that cannot start a program itself.
+  GTEST_FLAG_SET(death_test_style, "fast");
   TempDir dir;
-  const std::string after = SharedFile(dir, "VX_ORDERED_WORKER_AFTER", "after");
+  const std::string after = dir.File("after");
   EXPECT_EXIT(
       {
         platform::OrderedWorker worker;
@@ -83,15 +76,14 @@ TEST(OrderedWorkerDeathTest, APiecesRunTimeErrorEndsTheProgramAtWaitAndDropsWhat
       ::testing::ExitedWithCode(platform::kRunTimeErrorExitCode),
       "^still going\nRun-time error: /bank/BANKINFO.DAT: No space left on device; free some space\n$");
   EXPECT_EQ(ReadText(after), "");
-  ::unsetenv("VX_ORDERED_WORKER_AFTER");
 }
 
 // The program ending on the handing thread (a fatal error found in the next
 // block) lets the piece under way finish first: its write is whole.
 TEST(OrderedWorkerDeathTest, AnEndOnTheHandingThreadLetsThePieceUnderWayFinish) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   TempDir dir;
-  const std::string made = SharedFile(dir, "VX_ORDERED_WORKER_MADE", "made");
+  const std::string made = dir.File("made");
   EXPECT_EXIT(
       {
         platform::OrderedWorker worker;
@@ -104,7 +96,6 @@ TEST(OrderedWorkerDeathTest, AnEndOnTheHandingThreadLetsThePieceUnderWayFinish) 
       },
       ::testing::ExitedWithCode(3), "");
   EXPECT_EQ(ReadText(made), "the whole block");
-  ::unsetenv("VX_ORDERED_WORKER_MADE");
 }
 
 // Ends raised inside CarryEnds come back as its result instead of ending the
