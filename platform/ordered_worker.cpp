@@ -1,11 +1,14 @@
 #include "platform/ordered_worker.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/program_end.h"
 
@@ -31,6 +34,7 @@ struct OrderedWorker::State {
       busy = true;
       lock.unlock();
       std::optional<CarriedEnd> end = CarryEnds(work);
+      work = nullptr;  // what the piece held goes with it
       lock.lock();
       busy = false;
       if (end && !failure) {
@@ -42,12 +46,30 @@ struct OrderedWorker::State {
     idle.notify_all();
   }
 
-  void WaitIdle(std::unique_lock<std::mutex>& lock) {
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return queue.empty() && !busy; });
   }
 };
 
-OrderedWorker::OrderedWorker(bool threaded) : state_(new State()) { wanted_ = threaded; }
+namespace {
+
+// The workers with a thread, for the end of the program: it waits for the
+// piece each has under way.  Held through a pointer that is never freed, so
+// that the exit procedure finds it whatever the order of the ends.
+struct Running {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<OrderedWorker::State>> workers;
+  bool installed = false;
+};
+Running& TheRunning() {
+  static Running* running = new Running();
+  return *running;
+}
+
+}  // namespace
+
+OrderedWorker::OrderedWorker(bool threaded) : state_(std::make_shared<State>()), wanted_(threaded) {}
 
 void OrderedWorker::Start() {
   wanted_ = false;  // one try
@@ -57,20 +79,35 @@ void OrderedWorker::Start() {
   } catch (const std::system_error&) {
     return;  // without a thread every piece is done as it is handed on
   }
+  Running& running = TheRunning();
+  const std::lock_guard<std::mutex> lock(running.mutex);
+  running.workers.push_back(state_);
+  if (running.installed) return;
+  running.installed = true;
   // The program may end on the handing thread with a piece under way (a fatal
   // error of the next block): that piece is finished first, as a whole.
-  InstallExitProcedure([s = state_] {
-    std::unique_lock<std::mutex> lock(s->mutex);
-    s->WaitIdle(lock);
+  InstallExitProcedure([] {
+    std::vector<std::shared_ptr<State>> workers;
+    {
+      Running& r = TheRunning();
+      const std::lock_guard<std::mutex> held(r.mutex);
+      workers = r.workers;
+    }
+    for (const auto& s : workers) s->WaitIdle();
   });
 }
 
 OrderedWorker::~OrderedWorker() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  state_->WaitIdle(lock);
-  state_->closing = true;
+  state_->WaitIdle();
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->closing = true;
+  }
   state_->wake.notify_all();
-  // The state stays for the thread's last look and for the exit procedure.
+  if (!state_->threaded) return;
+  Running& running = TheRunning();
+  const std::lock_guard<std::mutex> lock(running.mutex);
+  std::erase(running.workers, state_);
 }
 
 void OrderedWorker::Hand(std::function<void()> work) {
@@ -88,10 +125,10 @@ void OrderedWorker::Hand(std::function<void()> work) {
 }
 
 void OrderedWorker::Wait() {
+  state_->WaitIdle();
   std::optional<CarriedEnd> failure;
   {
-    std::unique_lock<std::mutex> lock(state_->mutex);
-    state_->WaitIdle(lock);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     failure = state_->failure;
   }
   if (failure) EndAsCarried(*failure);

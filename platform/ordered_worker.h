@@ -7,6 +7,7 @@
 // thread first waits for the piece under way, so that no piece is cut off by
 // the program's exit in the middle of a write.
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -28,10 +29,12 @@ class OrderedWorker {
   // the error a piece of it raised.
   void Wait();
 
- private:
+  // What the worker shares with its thread (and the end of the program).
   struct State;
+
+ private:
   void Start();
-  State* state_;  // shared with the thread and the exit procedure, never freed
+  std::shared_ptr<State> state_;  // shared with the thread while it runs
   bool wanted_ = false;  // a thread is to start with the first piece
 };
 
