@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CloseMessage();
     }
     Silent out;
-    CompactMessageBase(out);
+    CompactMessageBase(out, BeginMessageCompaction());
     const auto after = platform::ReadWholeFile(headers);
     if (!after || !platform::FileExists(texts) || after->size() % MessageHeader::kSize != 0) std::abort();
     // The compacted text file holds each kept message's text in order, every
