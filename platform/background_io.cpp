@@ -63,8 +63,14 @@ class Worker {
   bool started_ = false;
 };
 
-// Never destroyed: the thread may still wait on it while the program ends.
-Worker& TheWorker() {
+// Never destroyed: the threads may still wait on them while the program ends.
+// Two of them: the last close of a large file (freeing its blocks and pages)
+// can take long, and the hints must not wait behind it.
+Worker& TheWriteback() {
+  static Worker* worker = new Worker;
+  return *worker;
+}
+Worker& TheCloser() {
   static Worker* worker = new Worker;
   return *worker;
 }
@@ -77,12 +83,12 @@ void StartWritebackInBackground(int fd, std::uint64_t offset, std::uint64_t leng
   if (fd < 0 || !FitsOffset(offset) || !FitsOffset(length)) return;
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (own < 0) return;
-  if (!TheWorker().Add(Job{own, true, static_cast<off_t>(offset), static_cast<off_t>(length)})) ::close(own);
+  if (!TheWriteback().Add(Job{own, true, static_cast<off_t>(offset), static_cast<off_t>(length)})) ::close(own);
 }
 
 void CloseInBackground(int fd) {
   if (fd < 0) return;
-  if (!TheWorker().Add(Job{fd, false, 0, 0})) ::close(fd);
+  if (!TheCloser().Add(Job{fd, false, 0, 0})) ::close(fd);
 }
 
 }  // namespace platform
