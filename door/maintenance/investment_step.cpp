@@ -29,6 +29,7 @@
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/night_work_file.h"
+#include "platform/ordered_worker.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -74,7 +75,7 @@ class OwnerAccounts {
 
   // The record as it is now.  `readAhead`: the record as the file held it
   // when the block was worked out (empty when it was not read then), good
-  // unless a block not yet written changed it.
+  // unless one of the two blocks before changed it.
   std::vector<std::uint8_t>& Record(std::uint64_t index, std::vector<std::uint8_t>&& readAhead = {}) {
     auto it = changed_.find(index);
     if (it == changed_.end()) {
@@ -82,6 +83,8 @@ class OwnerAccounts {
       // the accounts as they are now.
       if (const auto handed = handed_.find(index); handed != handed_.end()) {
         it = changed_.emplace(index, handed->second).first;
+      } else if (const auto before = handedBefore_.find(index); before != handedBefore_.end()) {
+        it = changed_.emplace(index, before->second).first;
       } else if (readAhead.size() == BankAccount::kSize) {
         it = changed_.emplace(index, std::move(readAhead)).first;
       } else {
@@ -102,10 +105,12 @@ class OwnerAccounts {
     return raw;
   }
 
-  // The held accounts go into the batch, and are held as handed on until the
-  // next block's are (by then the block before is written).
+  // The held accounts go into the batch, and are held as handed on for two
+  // blocks more: a record read ahead for a block may have been read while
+  // either of the two blocks before it was being written.
   void WriteInto(NightBatch& batch) {
     for (const auto& [index, raw] : changed_) batch.Write(path_, index * BankAccount::kSize, raw);
+    handedBefore_ = std::move(handed_);
     handed_ = std::move(changed_);
     changed_.clear();
   }
@@ -116,6 +121,7 @@ class OwnerAccounts {
   NameIndex last_;
   std::map<std::uint64_t, std::vector<std::uint8_t>> changed_;
   std::map<std::uint64_t, std::vector<std::uint8_t>> handed_;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> handedBefore_;
 };
 
 // The appends of one block to PASSBOOK.DAT and the message base.
@@ -293,27 +299,51 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
   accounts.byName.reset();
   Appends appends;
   NightWorkFile work(platform::JoinPath(gCall.dataDirectory, kInvestmentWorkFile), Investment::kSize, point);
-  // Two blocks: one is worked out while the other is being written (the
-  // work file and the journal on the writer's thread, a block behind).
-  std::vector<std::uint8_t> blocks[2];
-  NightBlockWriter writer(work, journal, count - std::min(count, point.position) > kInvestmentsPerBlock);
-  std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
-  // The block's investments as tonight finds them, and the lines of the
-  // running ones: worked out on a few threads, each investment on its own.
-  std::vector<Tonight> tonight(static_cast<std::size_t>(std::min<std::uint64_t>(kInvestmentsPerBlock, count)));
-  for (std::uint64_t first = point.position, k = 0; first < count; first += kInvestmentsPerBlock, ++k) {
-    const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
-    std::vector<std::uint8_t>& block = blocks[k % 2];
-    block.resize(static_cast<std::size_t>(n * Investment::kSize));
-    if (!file.Read(first * Investment::kSize, block)) break;
-    const auto rawOf = [&block](std::uint64_t i) {
-      return std::span(block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
-    };
+  // A pipeline of three blocks, as in step 1: the next one is read and
+  // worked out ahead, the current one is made here in order, and the one
+  // before is written (the work file and the journal) on the writer's thread.
+  struct Slot {
+    std::vector<std::uint8_t> block;
+    // The block's investments as tonight finds them, and the lines of the
+    // running ones: worked out on a few threads, each investment on its own.
+    std::vector<Tonight> tonight;
+    bool read = false;
+  };
+  Slot slots[3];
+  const bool pipelined = count - std::min(count, point.position) > kInvestmentsPerBlock;
+  const auto readAndWorkOut = [&file, &owners](Slot& slot, std::uint64_t at, std::uint64_t n) {
+    slot.block.resize(static_cast<std::size_t>(n * Investment::kSize));
+    slot.read = file.Read(at * Investment::kSize, slot.block);
+    if (!slot.read) return;
+    if (slot.tonight.size() < n) slot.tonight.resize(static_cast<std::size_t>(n));
     const unsigned parts = n >= kInvestmentsPerPart * 2 ? platform::WorkerCount() : 1;
     platform::InParallel(parts, [&](unsigned part) {
       for (std::uint64_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
-        WorkOut(tonight[static_cast<std::size_t>(i)], rawOf(i), owners);
+        WorkOut(slot.tonight[static_cast<std::size_t>(i)],
+                std::span(slot.block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize), owners);
     });
+  };
+  platform::OrderedWorker ahead(pipelined);
+  const auto handAhead = [&](std::uint64_t at, std::uint64_t k) {
+    if (at >= count) return;
+    // The slot's block was written before the block after it was handed on.
+    Slot& slot = slots[k % 3];
+    const std::uint64_t n = std::min(kInvestmentsPerBlock, count - at);
+    ahead.Hand([&readAndWorkOut, &slot, at, n] { readAndWorkOut(slot, at, n); });
+  };
+  handAhead(point.position, 0);
+  NightBlockWriter writer(work, journal, pipelined);
+  std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
+  for (std::uint64_t first = point.position, k = 0; first < count; first += kInvestmentsPerBlock, ++k) {
+    const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
+    ahead.Wait();
+    Slot& slot = slots[k % 3];
+    if (!slot.read) break;
+    handAhead(first + n, k + 1);
+    const auto rawOf = [&slot](std::uint64_t i) {
+      return std::span(slot.block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize);
+    };
+    std::vector<Tonight>& tonight = slot.tonight;
     std::uint64_t keptHere = 0;
     std::vector<std::span<const std::uint8_t>> liveRuns;  // the block's live investments where they lie
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -342,6 +372,7 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
     point = NightPoint{NightStep::kInvestments, first + n, kept};
     writer.Hand(std::move(liveRuns), std::move(batch), point);
   }
+  ahead.Wait();
   writer.Wait();
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - count * Investment::kSize));
   if (!tail.empty() && !file.Read(count * Investment::kSize, tail)) tail.clear();

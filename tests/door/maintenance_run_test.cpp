@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -304,39 +305,53 @@ TEST_F(MaintenanceRun, DueInvestmentPaysTheLoanFirst) {
   EXPECT_NE(r.out.find("\n    ■ Performing investment file cleanup\n"), std::string::npos) << r.out;
 }
 
-// Many returns into the same two accounts, across several blocks of
+// Many returns into the same accounts, across several blocks of
 // investments written one behind the other: every return is paid once, into
-// the account as the returns before left it.
+// the account as the returns before left it.  Carol's returns fall in the
+// first and the third block only, so her account was written two blocks
+// before it is paid again.
 TEST_F(MaintenanceRun, ManyReturnsIntoOneAccountAcrossBlocks) {
   fx.config.collectLoansNightly = 0;
   fx.config.timeLoanRate = 0;
   fx.config.timeInterestRate = 0;
   WriteConfig();
-  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Bob", 0, 0}});
-  WriteAccounts(fx, {Account("Alice"), Account("Bob")});
+  const std::vector<std::string> owners = {"Alice", "Bob", "Carol"};
+  harness::WriteUserFile(fx.BbsDir(), 1, {{"Alice", 0, 0}, {"Bob", 0, 0}, {"Carol", 0, 0}});
+  WriteAccounts(fx, {Account("Alice"), Account("Bob"), Account("Carol")});
   std::vector<Investment> invest;
-  constexpr int kInvestments = 10000;  // a few blocks' worth
-  for (int i = 0; i < kInvestments; ++i)
-    invest.push_back(TimeInvestment(i % 2 == 0 ? "Alice" : "Bob", 100, 14, i % 5 == 4 ? 3 : 1, 0.01));
+  std::map<std::string, int> due;
+  constexpr int kInvestments = 10000;  // three blocks' worth
+  for (int i = 0; i < kInvestments; ++i) {
+    const bool carol = (i >= 100 && i < 200) || (i >= 8300 && i < 8400);
+    const std::string owner = carol ? "Carol" : i % 2 == 0 ? "Alice" : "Bob";
+    const std::int32_t daysLeft = carol || i % 5 != 4 ? 1 : 3;
+    invest.push_back(TimeInvestment(owner, 100, 14, daysLeft, 0.01));
+    if (daysLeft == 1) ++due[owner];
+  }
   harness::WriteRecords(fx.DataFile("INVEST.DAT"), invest);
   const RunResult r = RunMaint(fx);
   EXPECT_EQ(r.status.code, 0) << r.err;
   const auto accounts = Accounts(fx);
-  ASSERT_EQ(accounts.size(), 2u);
-  // 4,000 of each owner's 5,000 fall due, at 114 minutes each.
-  EXPECT_EQ(accounts[0].timeBanked, Account("Alice").timeBanked + 4000 * 114);
-  EXPECT_EQ(accounts[1].timeBanked, Account("Bob").timeBanked + 4000 * 114);
-  const auto passbook = Passbook(fx);
-  ASSERT_EQ(passbook.size(), 8000u);
-  // Each entry shows the balance as the returns before it left it.
-  std::int32_t alice = Account("Alice").timeBanked;
-  for (const PassbookEntry& e : passbook) {
-    if (e.userName != "Alice") continue;
-    ASSERT_EQ(e.timeBalance, alice);
-    alice += e.timeDeposited;
+  ASSERT_EQ(accounts.size(), 3u);
+  int paid = 0;
+  for (std::size_t k = 0; k < owners.size(); ++k) {
+    // 114 minutes a return.
+    EXPECT_EQ(accounts[k].timeBanked, Account(owners[k]).timeBanked + due[owners[k]] * 114) << owners[k];
+    paid += due[owners[k]];
   }
-  EXPECT_EQ(harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT")).size(), 2000u);
-  EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size(), 8000u);
+  const auto passbook = Passbook(fx);
+  ASSERT_EQ(passbook.size(), static_cast<std::size_t>(paid));
+  // Each entry shows the balance as the returns before it left it.
+  for (const std::string& owner : owners) {
+    std::int32_t balance = Account(owner).timeBanked;
+    for (const PassbookEntry& e : passbook) {
+      if (e.userName != owner) continue;
+      ASSERT_EQ(e.timeBalance, balance) << owner;
+      balance += e.timeDeposited;
+    }
+  }
+  EXPECT_EQ(harness::ReadRecords<Investment>(fx.DataFile("INVEST.DAT")).size(), static_cast<std::size_t>(kInvestments - paid));
+  EXPECT_EQ(harness::ReadRecords<MessageHeader>(fx.DataFile("VXMSGHDR.DAT")).size(), static_cast<std::size_t>(paid));
 }
 
 // A record changed outside the bank (its seal fails) is left exactly as it
