@@ -345,6 +345,7 @@ void BbsUserRun::FetchRecords(std::span<const std::uint64_t> records) {
 
 void BbsUserRun::Written(std::uint64_t batch) {
   std::erase_if(pending_, [batch](const auto& entry) { return entry.second.batch <= batch; });
+  fetched_.clear();
 }
 
 bool BbsUserRun::ReadCurrent(std::uint64_t index) {

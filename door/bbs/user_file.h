@@ -42,7 +42,7 @@ void EndUserFileRun();
 // the BBS on other nodes meanwhile are kept.  Changes are not written here:
 // each comes back as the bytes to write at an offset of the file, for the
 // caller to write (in place, only the one field) when it is ready.  Until
-// Written() is called they count as the record's contents.
+// Written() says they are in the file, they count as the record's contents.
 struct BbsFieldWrite {
   std::uint64_t offset = 0;
   std::vector<std::uint8_t> bytes;
@@ -76,16 +76,12 @@ class BbsUserRun {
   std::shared_lock<std::shared_mutex> HoldNames() const { return std::shared_lock<std::shared_mutex>(namesHeld_); }
   void FetchRecords(std::span<const std::uint64_t> records);
   std::optional<BbsUsage> UsageAt(std::optional<std::uint64_t> record, const std::string& name);
-  // The changes handed out so far are in the file.
-  void Written() {
-    pending_.clear();
-    fetched_.clear();
-  }
-  // For a caller whose writes lag behind (the night writes one block while
-  // it works out the next): the changes handed out so far form one batch,
-  // named by the number returned; Written(batch) says that it and the
-  // batches before it are in the file, and the changes handed out since
-  // still count as the records' contents.
+  // The changes are handed out in batches: the ones since the last EndBatch()
+  // form the batch it names.  Written(batch) says that this batch and the
+  // ones before it are in the file: the records fetched are read afresh
+  // from then on, and the changes handed out since still count as the
+  // records' contents (a caller whose writes lag a batch behind, as the
+  // night writes one block while it makes the next).
   std::uint64_t EndBatch() { return batch_++; }
   void Written(std::uint64_t batch);
 

@@ -21,6 +21,7 @@
 #include "door/bbs/user_file.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/night_ahead.h"
 #include "door/maintenance/night_block_writer.h"
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
@@ -29,7 +30,6 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
-#include "platform/ordered_worker.h"
 #include "platform/record_file.h"
 #include "platform/worker_pool.h"
 
@@ -290,13 +290,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   // The pass is a pipeline of three blocks: the next one is read and its
   // accounts' nights worked out (on a few threads), the current one's
   // charges, entries and lines are made here in order, and the one before
-  // is written.  Each block has a slot of its own, taken again three blocks on.
+  // is written.
   struct Slot {
     std::vector<std::uint8_t> block;
     std::vector<AccountNight> nights;
     bool read = false;
   };
-  Slot slots[3];
   BbsUserRun* const users = userFile && from < count ? &*nightUsers.file : nullptr;
   const NameIndex* const dueOwners = accounts.byName && accounts.byName->Size() != 0 ? &*accounts.byName : nullptr;
   const auto workOutAccount = [&](std::span<std::uint8_t> raw, AccountNight& a, std::uint64_t index,
@@ -362,14 +361,12 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   };
   // A pass of one block has nothing to overlap: it is made on this thread.
   const bool pipelined = count > from && count - from > kAccountsPerBlock;
-  platform::OrderedWorker ahead(pipelined);
+  NightAhead<Slot> ahead(pipelined);
   const auto handAhead = [&](std::uint64_t at, std::uint64_t k) {
     if (at >= count) return;
-    // The slot's block was written before the block after it was handed on.
-    Slot& slot = slots[k % 3];
     // The time of the block's entries, read here: the clock is this thread's.
     const DosDateTime stamp = DosDateTime::From(platform::Now());
-    ahead.Hand([&readAndWorkOut, &slot, at, stamp] { readAndWorkOut(slot, at, stamp); });
+    ahead.Hand(k, [&readAndWorkOut, at, stamp](Slot& slot) { readAndWorkOut(slot, at, stamp); });
   };
   handAhead(from, 0);
 
@@ -385,8 +382,7 @@ bool MaintainBankRecords(ProgressOutput& out, NightJournal& journal, NightPoint&
   std::vector<std::uint64_t> charged;  // the user records the block charges
   for (std::uint64_t first = from, k = 0; first < count; first += kAccountsPerBlock, ++k) {
     const std::uint64_t n = std::min(kAccountsPerBlock, count - first);
-    ahead.Wait();
-    Slot& slot = slots[k % 3];
+    Slot& slot = ahead.Take(k);
     if (!slot.read) break;
     handAhead(first + n, k + 1);
     NightBatch batch;

@@ -25,11 +25,11 @@
 #include "door/bank/stored_accounts.h"
 #include "door/maintenance/account_night.h"
 #include "door/maintenance/maintenance_steps.h"
+#include "door/maintenance/night_ahead.h"
 #include "door/maintenance/night_block_writer.h"
 #include "door/maintenance/night_journal.h"
 #include "door/maintenance/progress_output.h"
 #include "door/maintenance/night_work_file.h"
-#include "platform/ordered_worker.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "platform/record_file.h"
@@ -309,7 +309,6 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
     std::vector<Tonight> tonight;
     bool read = false;
   };
-  Slot slots[3];
   const bool pipelined = count - std::min(count, point.position) > kInvestmentsPerBlock;
   const auto readAndWorkOut = [&file, &owners](Slot& slot, std::uint64_t at, std::uint64_t n) {
     slot.block.resize(static_cast<std::size_t>(n * Investment::kSize));
@@ -323,21 +322,18 @@ void MaintainInvestments(ProgressOutput& out, NightJournal& journal, NightPoint&
                 std::span(slot.block).subspan(static_cast<std::size_t>(i * Investment::kSize), Investment::kSize), owners);
     });
   };
-  platform::OrderedWorker ahead(pipelined);
+  NightAhead<Slot> ahead(pipelined);
   const auto handAhead = [&](std::uint64_t at, std::uint64_t k) {
     if (at >= count) return;
-    // The slot's block was written before the block after it was handed on.
-    Slot& slot = slots[k % 3];
     const std::uint64_t n = std::min(kInvestmentsPerBlock, count - at);
-    ahead.Hand([&readAndWorkOut, &slot, at, n] { readAndWorkOut(slot, at, n); });
+    ahead.Hand(k, [&readAndWorkOut, at, n](Slot& slot) { readAndWorkOut(slot, at, n); });
   };
   handAhead(point.position, 0);
   NightBlockWriter writer(work, journal, pipelined);
   std::uint64_t kept = point.kept;  // the work file's records once the blocks handed on are written
   for (std::uint64_t first = point.position, k = 0; first < count; first += kInvestmentsPerBlock, ++k) {
     const std::uint64_t n = std::min(kInvestmentsPerBlock, count - first);
-    ahead.Wait();
-    Slot& slot = slots[k % 3];
+    Slot& slot = ahead.Take(k);
     if (!slot.read) break;
     handAhead(first + n, k + 1);
     const auto rawOf = [&slot](std::uint64_t i) {

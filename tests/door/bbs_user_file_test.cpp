@@ -231,7 +231,7 @@ TEST_P(UserFileTest, NightRunReadsTheBlocksUsersTogether) {
   EXPECT_EQ(w.offset, f.header + 3 * f.recordSize + f.kb);
   EXPECT_EQ(users.Usage("idle")->kbToday, 55);
   EXPECT_FALSE(users.Usage("Nobody"));
-  users.Written();
+  users.Written(users.EndBatch());
   EXPECT_EQ(users.Usage("Jane Roe")->minutesToday, 77);  // read afresh
 }
 
