@@ -39,6 +39,7 @@ TEST(WorkerPool, PiecesInARowKeepApart) {
 // The parts do run beside one another where there are threads: with a part
 // that waits for all the others to start, a pool of one thread would hang.
 TEST(WorkerPool, PartsRunAtOnce) {
+  platform::InParallel(2, [](unsigned) {});  // the pool started: the count is of threads there are
   const unsigned parts = platform::WorkerCount();
   if (parts < 2) GTEST_SKIP() << "one thread only";
   std::atomic<unsigned> started{0};
